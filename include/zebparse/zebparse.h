@@ -1,0 +1,108 @@
+/* zebparse: the SQL DDL parser library's run interface, token record,
+ * scanner, parser and message routines. The host sets fn and the switches,
+ * calls entry(), and after a ParserException calls cleanup_parser(). */
+#ifndef ZEBPARSE_ZEBPARSE_H
+#define ZEBPARSE_ZEBPARSE_H
+
+#include <stdio.h>
+#include "zebparse/export.h"
+
+/* One token. text is not NUL-terminated; location is line * 256 + column. */
+typedef struct Token_ {
+    struct Token_* next;    /* next record of the parser's token ring */
+    unsigned int location;  /* line << 8 | column, both from 1 */
+    char* text;             /* in the source buffer, or the string buffer */
+    short length;           /* bytes of text */
+    short kind;             /* terminal number */
+    unsigned char line_break; /* 1: a line feed stands before the token */
+} Token_;
+
+#ifdef __cplusplus
+/* The library's exception: severity 16 (a file cannot be opened),
+ * 12 (the source cannot be read, or errors) or 4 (warnings only). */
+class ZEB_API ParserException {
+public:
+    explicit ParserException(int severity);
+    virtual ~ParserException();
+    int severity;
+};
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Run control. */
+ZEB_API void entry(void);          /* one run over the source named by fn */
+ZEB_API void cleanup_parser(void); /* release what an interrupted run left */
+ZEB_API void prtxref(void);        /* cross-reference printer: prints nothing */
+
+ZEB_API extern char* fn;           /* source name, with or without extension */
+ZEB_API extern unsigned char tokens;   /* create <base>.tok */
+ZEB_API extern unsigned char list;     /* write the listing <base>.lis */
+ZEB_API extern unsigned char xreflist; /* call prtxref() at the end */
+ZEB_API extern unsigned char stats;    /* print line and token statistics */
+ZEB_API extern unsigned char lexing;   /* scan only, do not parse */
+ZEB_API extern char* language;         /* "SQL2", head of the banner */
+ZEB_API extern FILE* srcfile;
+ZEB_API extern FILE* tokfile;
+ZEB_API extern FILE* lisfile;
+ZEB_API extern unsigned int curline;   /* current source line, from 1 */
+ZEB_API extern int num_tok;            /* tokens handed out */
+ZEB_API extern short msgcnt;           /* messages recorded */
+ZEB_API extern short errcnt;           /* errors printed */
+ZEB_API extern short wngcnt;           /* warnings printed */
+ZEB_API extern unsigned char errfnd;   /* sticky: some run printed errors */
+ZEB_API extern unsigned char wngfnd;   /* sticky: some run printed warnings */
+
+/* Source reader. */
+ZEB_API int initlex(void);
+ZEB_API int readbuf(void);
+ZEB_API int nextbuf(Token_* token);
+ZEB_API void exitlex(void);
+
+/* Scanner and keywords. */
+ZEB_API int sqlnp_gettok(Token_* token);
+ZEB_API int doexp(void);
+ZEB_API short sqlkeywd(void);
+ZEB_API int strxeq(char* word, char* tail, short n);
+
+/* Parser. */
+ZEB_API extern const unsigned short* action;
+ZEB_API extern const short* check;
+ZEB_API extern const short* terminal_index;
+ZEB_API extern const short* non_terminal_index;
+ZEB_API void parser(void);
+ZEB_API void exitprs(void);
+ZEB_API void free_states(void);
+
+/* Messages. */
+ZEB_API void errmsg(unsigned char severity, unsigned char code, short name_index,
+                    unsigned long start_location, Token_* token);
+ZEB_API void prntmsg(void);
+ZEB_API void srtmsgs(void);
+ZEB_API void pmsg(char* start_line, short message);
+ZEB_API void ppmsgs(void);
+ZEB_API void fpmsg(short message);
+ZEB_API void fsmsg(short message);
+ZEB_API char* allocst(short size);
+ZEB_API void fstring(short size);
+ZEB_API void initarea(void);
+ZEB_API void fareas(void);
+ZEB_API void ignore(long count);
+
+/* Semantic action dispatcher. */
+ZEB_API int sqlnp_tkactn(Token_* token, unsigned long stack_position);
+ZEB_API extern Token_* pTkn;  /* operand 1 of the rule being performed */
+
+/* Context flags of the population actions. */
+ZEB_API extern int ProcessingIndex;  /* an index waits for its table */
+ZEB_API extern int ProcessingView;   /* for the host; unused here */
+ZEB_API extern char CommentType;     /* object kind of the COMMENT ON */
+ZEB_API extern char LabelType;       /* object kind of the LABEL ON */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

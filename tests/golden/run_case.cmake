@@ -1,0 +1,99 @@
+# Runs one golden case and compares its outputs byte for byte.
+#
+# The case's first line is "-- zebparse OPTION ..." with optional tokens
+#   exit=N      expected exit status (default 0)
+#   file=NAME   the file argument (default: the case's file name)
+# The case is copied into WORK and run there. References beside the case:
+#   .out  standard output (always compared)
+#   .err  standard error (compared when present; otherwise it must be empty)
+#   .lis  the listing written by --list
+#   .calls, .trace  files named by --calls=NAME.calls, --trace=NAME.trace
+# With UPDATE=1 missing references are written; existing ones never are.
+cmake_minimum_required(VERSION 3.20)
+
+get_filename_component(case_name ${CASE} NAME_WE)
+get_filename_component(case_dir ${CASE} DIRECTORY)
+set(ref ${case_dir}/${case_name})
+
+file(STRINGS ${CASE} header LIMIT_COUNT 1)
+if(NOT header MATCHES "^-- zebparse")
+  message(FATAL_ERROR "${CASE}: first line must start with '-- zebparse'")
+endif()
+string(REGEX REPLACE "^-- zebparse *" "" header "${header}")
+separate_arguments(words UNIX_COMMAND "${header}")
+
+set(expected_exit 0)
+set(file_arg ${case_name}.sql)
+set(options "")
+set(extra_outputs "")
+foreach(word ${words})
+  if(word MATCHES "^exit=([0-9]+)$")
+    set(expected_exit ${CMAKE_MATCH_1})
+  elseif(word MATCHES "^file=(.*)$")
+    set(file_arg ${CMAKE_MATCH_1})
+  else()
+    list(APPEND options ${word})
+    if(word MATCHES "^--(calls|trace)=(.+)$")
+      list(APPEND extra_outputs ${CMAKE_MATCH_2})
+    endif()
+    if(word STREQUAL "--list")
+      list(APPEND extra_outputs ${case_name}.lis)
+    endif()
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+configure_file(${CASE} ${WORK}/${case_name}.sql COPYONLY)
+
+set(launcher "")
+if(LAUNCHER)
+  separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
+endif()
+execute_process(
+  COMMAND ${launcher} ${TOOL} ${options} ${file_arg}
+  WORKING_DIRECTORY ${WORK}
+  OUTPUT_FILE ${WORK}/stdout.out
+  ERROR_FILE ${WORK}/stderr.out
+  RESULT_VARIABLE rc)
+
+set(failures "")
+macro(compare actual reference)
+  if(NOT EXISTS ${reference})
+    if(UPDATE)
+      configure_file(${actual} ${reference} COPYONLY)
+      message(STATUS "wrote ${reference}")
+    else()
+      list(APPEND failures "missing reference ${reference}")
+    endif()
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${actual} ${reference}
+                    RESULT_VARIABLE differs)
+    if(differs)
+      execute_process(COMMAND diff -u ${reference} ${actual})
+      list(APPEND failures "${actual} differs from ${reference}")
+    endif()
+  endif()
+endmacro()
+
+compare(${WORK}/stdout.out ${ref}.out)
+file(SIZE ${WORK}/stderr.out err_size)
+if(EXISTS ${ref}.err OR err_size GREATER 0)
+  compare(${WORK}/stderr.out ${ref}.err)
+endif()
+foreach(output ${extra_outputs})
+  get_filename_component(ext ${output} LAST_EXT)
+  if(NOT EXISTS ${WORK}/${output})
+    list(APPEND failures "the run wrote no ${output}")
+  else()
+    compare(${WORK}/${output} ${ref}${ext})
+  endif()
+endforeach()
+if(NOT rc STREQUAL expected_exit)
+  list(APPEND failures "exit status ${rc}, expected ${expected_exit}")
+endif()
+
+if(failures)
+  string(REPLACE ";" "\n  " failures "${failures}")
+  message(FATAL_ERROR "golden case ${CASE}:\n  ${failures}")
+endif()
