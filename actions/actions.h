@@ -1,0 +1,36 @@
+/* Semantic actions as the dispatcher sees them. Each action module lists the
+ * rules it acts on; the dispatcher (dispatch.cpp) builds one table from the
+ * lists and calls the action after the rule's trace. */
+#ifndef ZEBPARSE_ACTIONS_H
+#define ZEBPARSE_ACTIONS_H
+
+#include "zebparse/zebparse.h"
+
+/* operand[k] for k = 1 .. rule length is the copy of the first token of the
+ * phrase of the k-th right-hand-side symbol (null when the slot holds none;
+ * for an empty phrase, whatever the slot held before). operand[0] is unused. */
+typedef void (*ActionFn)(Token_* const* operand);
+
+struct RuleAction {
+    short rule;
+    ActionFn perform;
+};
+
+/* Tables, columns and data types (table_actions.cpp). */
+extern const RuleAction zp_table_rule_actions[];
+extern const int zp_table_rule_action_count;
+/* Keys and constraints (key_actions.cpp). */
+extern const RuleAction zp_key_rule_actions[];
+extern const int zp_key_rule_action_count;
+/* Databases, storage groups, table spaces, indexes, views, aliases,
+ * comments, labels and SQLID (population_actions.cpp). */
+extern const RuleAction zp_population_rule_actions[];
+extern const int zp_population_rule_action_count;
+
+/* Source text that follows the phrase being reduced: the text pointer of the
+ * token that was the lookahead when the parser made the reduction (for a
+ * character string literal, its place in the source), or null if unknown.
+ * Valid while an action runs. */
+const char* zp_reduction_follow_text();
+
+#endif

@@ -1,0 +1,19 @@
+/* Where a token stands in the source buffer. The whole source is held in one
+ * buffer until exitlex(), so texts cut between two tokens (check conditions,
+ * constraint names, query texts) stay valid through the parse. A character
+ * string literal's text is its cleaned-up value in the string buffer; these
+ * give its place in the source instead. */
+#ifndef ZEBPARSE_LEXER_SOURCE_H
+#define ZEBPARSE_LEXER_SOURCE_H
+
+#include "zebparse/zebparse.h"
+
+/* First source byte of the token, or its text when that lies in neither
+ * buffer (a token made up by the recovery). */
+const char* zp_token_source_start(const Token_* token);
+/* One past the last source byte of the token (same fallback). */
+const char* zp_token_source_end(const Token_* token);
+/* True when p points into the source buffer (its terminating NUL included). */
+bool zp_in_source(const char* p);
+
+#endif
