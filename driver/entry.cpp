@@ -1,0 +1,157 @@
+// Run control: one call of entry() is one run over one source file.
+#include <stdio.h>
+#include <string.h>
+
+#include "zebparse/workspace.h"
+#include "zebparse/zebparse.h"
+
+#define ZEB_PRODUCT_BANNER "zebparse SQL DDL parser 0.1"
+
+ParserException::ParserException(int severity) : severity(severity) {}
+ParserException::~ParserException() {}
+
+static char language_text[] = "SQL2";
+
+char* fn = nullptr;
+unsigned char tokens = 0;
+unsigned char list = 0;
+unsigned char xreflist = 0;
+unsigned char stats = 0;
+unsigned char lexing = 0;
+char* language = language_text;
+FILE* srcfile = nullptr;
+FILE* tokfile = nullptr;
+FILE* lisfile = nullptr;
+unsigned char errfnd = 0;
+unsigned char wngfnd = 0;
+
+enum { NAME_BUFFER = 128 };
+
+static char source_name[NAME_BUFFER];
+static char token_name[NAME_BUFFER];
+static char listing_name[NAME_BUFFER];
+
+static void close_stream(FILE*& stream) {
+    if (stream != nullptr) {
+        fclose(stream);
+        stream = nullptr;
+    }
+}
+
+// Derives the source, token and listing names from fn. Only a period after
+// the last directory separator ("/", "\" or "]") starts an extension; a name
+// with one is read as given, one without gets ".sql". Names that do not fit
+// the buffers are refused rather than cut, so no other file is ever opened.
+static bool derive_file_names(const char* name) {
+    size_t length = strlen(name);
+    size_t stop = length == 0 ? 0 : length - 1;
+    while (stop > 0 && strchr("./\\]", name[stop]) == nullptr) --stop;
+    bool has_extension = length > 0 && name[stop] == '.';
+    size_t base_length = has_extension ? stop : length;
+    size_t source_length = has_extension ? length : length + 4;
+    if (source_length >= NAME_BUFFER || base_length + 4 >= NAME_BUFFER) return false;
+
+    memcpy(source_name, name, length);
+    strcpy(source_name + length, has_extension ? "" : ".sql");
+    memcpy(token_name, name, base_length);
+    strcpy(token_name + base_length, ".tok");
+    memcpy(listing_name, name, base_length);
+    strcpy(listing_name + base_length, ".lis");
+    return true;
+}
+
+static void scan_only() {
+    Token_ token;
+    memset(&token, 0, sizeof token);
+    token.next = &token;
+    do sqlnp_gettok(&token);
+    while (token.kind != 534);
+}
+
+void entry(void) {
+    printf("%s %s\n", language, ZEB_PRODUCT_BANNER);
+    const char* name = fn != nullptr ? fn : "";
+    if (!derive_file_names(name)) {
+        fprintf(stderr, "*** File name too long: %s\n", name);
+        throw ParserException(16);
+    }
+    msgcnt = 0;
+    printf("\nInput file: %s\n", source_name);
+
+    srcfile = fopen(source_name, "r");
+    if (srcfile == nullptr) {
+        fprintf(stderr, "*** Cannot open file %s\n", source_name);
+        throw ParserException(16);
+    }
+    initlex();
+    if (tokens) {
+        tokfile = fopen(token_name, "w");
+        if (tokfile == nullptr) {
+            fprintf(stderr, "*** Cannot open file %s\n", token_name);
+            throw ParserException(16);
+        }
+    }
+
+    if (lexing)
+        scan_only();
+    else
+        parser();
+
+    exitlex();
+    close_stream(srcfile);
+
+    errcnt = 0;
+    wngcnt = 0;
+    if (msgcnt > 0 || list) {
+        srcfile = fopen(source_name, "r");
+        if (srcfile == nullptr) {
+            fprintf(stderr, "*** Cannot reopen file %s\n", source_name);
+            throw ParserException(12);
+        }
+        if (list) {
+            lisfile = fopen(listing_name, "w");
+            if (lisfile == nullptr) {
+                fprintf(stderr, "*** Cannot open file %s\n", listing_name);
+                throw ParserException(16);
+            }
+            fprintf(lisfile, "%s %s\n\n", language, ZEB_PRODUCT_BANNER);
+        }
+        prntmsg();
+        close_stream(srcfile);
+    }
+
+    if (!lexing) {
+        printf("Parsing completed with %d warning(s) and %d error(s)\n", wngcnt, errcnt);
+        if (list)
+            fprintf(lisfile, "\nParsing completed with %d warning(s) and %d error(s)\n",
+                    wngcnt, errcnt);
+    }
+    if (xreflist) prtxref();
+    if (tokens) close_stream(tokfile);
+    if (list) close_stream(lisfile);
+    if (stats) {
+        printf("Number of lines:       %d\n", static_cast<int>(curline - 1));
+        printf("Number of tokens:      %d \n", num_tok);
+    }
+
+    if (errcnt > 0) errfnd = 1;
+    if (wngcnt > 0) wngfnd = 1;
+    if (errfnd) throw ParserException(12);
+    if (wngfnd) throw ParserException(4);
+}
+
+// Releases what an interrupted run left. Besides the source, the token and
+// listing streams are closed too: a run broken off after opening them would
+// otherwise leak them.
+void cleanup_parser(void) {
+    DestroyAnchor();
+    exitlex();
+    exitprs();
+    free_states();
+    ResetTableGlobals();
+    close_stream(srcfile);
+    close_stream(tokfile);
+    close_stream(lisfile);
+}
+
+void prtxref(void) {}
