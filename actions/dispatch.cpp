@@ -1,0 +1,148 @@
+// The semantic action dispatcher: the shift action keeps a copy of each
+// shifted token on the value stack, the reduce action traces the rule, finds
+// its operands and runs the rule's action.
+#include "actions/dispatch.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "actions/actions.h"
+#include "parser/tables.h"
+#include "support/trace_gate.h"
+
+Token_* pTkn = nullptr;
+
+static int trace_gate;
+
+// One slot per parser stack position above the start state: slot p - 1
+// holds the value of position p.
+static Token_** value_stack = nullptr;
+static int value_capacity = 0;
+static short value_top = -1;
+
+// Token copies come from blocks that live until zp_values_free().
+enum { COPY_BLOCK = 4096 };
+static std::vector<Token_*> copy_blocks;
+static int copies_in_last_block = COPY_BLOCK;
+static int copy_count = 0;
+
+static const char* follow_of_reduction = nullptr;
+
+const char* zp_reduction_follow_text() { return follow_of_reduction; }
+
+int zp_token_copy_count() { return copy_count; }
+
+bool zp_values_allocate(int capacity) {
+    zp_values_free();
+    value_stack = static_cast<Token_**>(calloc(capacity, sizeof *value_stack));
+    if (value_stack == nullptr) return false;
+    value_capacity = capacity;
+    value_top = -1;
+    return true;
+}
+
+bool zp_values_grow(int capacity) {
+    Token_** grown = static_cast<Token_**>(realloc(value_stack, capacity * sizeof *value_stack));
+    if (grown == nullptr) return false;
+    memset(grown + value_capacity, 0, (capacity - value_capacity) * sizeof *grown);
+    value_stack = grown;
+    value_capacity = capacity;
+    return true;
+}
+
+void zp_values_free() {
+    free(value_stack);
+    value_stack = nullptr;
+    value_capacity = 0;
+    for (Token_* block : copy_blocks) free(block);
+    copy_blocks.clear();
+    copies_in_last_block = COPY_BLOCK;
+    copy_count = 0;
+}
+
+void zp_values_reset() { value_top = -1; }
+
+static Token_* new_token_copy(const Token_* token) {
+    if (copies_in_last_block == COPY_BLOCK) {
+        Token_* block = static_cast<Token_*>(malloc(COPY_BLOCK * sizeof(Token_)));
+        if (block == nullptr) return nullptr;
+        copy_blocks.push_back(block);
+        copies_in_last_block = 0;
+    }
+    Token_* copy = copy_blocks.back() + copies_in_last_block++;
+    *copy = *token;
+    ++copy_count;
+    return copy;
+}
+
+static inline bool slot_in_stack(int slot) { return slot >= 0 && slot < value_capacity; }
+
+int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
+    int slot = static_cast<int>(stack_position) - 1;
+    if (!slot_in_stack(slot)) return copy_count;
+    value_top = static_cast<short>(slot);
+    value_stack[slot] = new_token_copy(token);
+    return copy_count;
+}
+
+// Actions by rule number, from the lists of the action modules.
+struct ActionTable {
+    ActionFn by_rule[ZP_RULE_COUNT + 1] = {};
+    ActionTable() {
+        add(zp_table_rule_actions, zp_table_rule_action_count);
+        add(zp_key_rule_actions, zp_key_rule_action_count);
+        add(zp_population_rule_actions, zp_population_rule_action_count);
+    }
+    void add(const RuleAction* actions, int count) {
+        for (int i = 0; i < count; ++i) by_rule[actions[i].rule] = actions[i].perform;
+    }
+};
+static const ActionTable action_table;
+
+static std::string token_string(const Token_* token) {
+    if (token->length <= 0) return std::string();
+    if (token->text == nullptr) return std::string(token->length, ' ');
+    return std::string(token->text, token->length);
+}
+
+void PRSACTION(short rule, short length, short lhs_position, const char* follow_text) {
+    int lhs_slot = lhs_position - 1;
+    value_top = static_cast<short>(lhs_slot - 1);
+    if (rule <= 0 || rule > ZP_RULE_COUNT) {
+        ZEB_TRACE_AT(trace_gate, "smactn2", 20, "R%d: (No /. %%action ./ in grammar file.) ",
+                     rule);
+        value_top = static_cast<short>(lhs_slot);
+        return;
+    }
+    ZEB_TRACE(trace_gate, "sqlnpacn", zp_rule_text[rule]);
+
+    // Operands 1 .. length: slots lhs_slot .. lhs_slot + length - 1; a slot
+    // outside the stack reads as none.
+    Token_* operands[ZP_MAX_RULE_LENGTH + 1];
+    operands[0] = nullptr;
+    for (int k = 1; k <= length && k <= ZP_MAX_RULE_LENGTH; ++k) {
+        int slot = lhs_slot + k - 1;
+        operands[k] = slot_in_stack(slot) ? value_stack[slot] : nullptr;
+    }
+    // An empty right-hand side keeps what its slot held.
+    pTkn = slot_in_stack(lhs_slot) ? value_stack[lhs_slot] : nullptr;
+
+    ActionFn perform = action_table.by_rule[rule];
+    if (pTkn != nullptr && TRACEFLAG) {
+        std::string text = token_string(pTkn);
+        ZEB_TRACE(trace_gate, "sqlnpacn",
+                  perform ? "PRSMYACT::Token class is %d token is %s"
+                          : "PRSACTION::Token class is %d token is %s",
+                  pTkn->kind, text.c_str());
+    }
+    if (perform != nullptr) {
+        if (length == 0) operands[1] = pTkn;
+        follow_of_reduction = follow_text;
+        perform(operands);
+        follow_of_reduction = nullptr;
+    }
+    value_top = static_cast<short>(lhs_slot);
+}

@@ -1,0 +1,26 @@
+/* The dispatcher's side of the parser: the value stack and the token copies,
+ * which the parser sizes and releases, and the reduce action. */
+#ifndef ZEBPARSE_DISPATCH_H
+#define ZEBPARSE_DISPATCH_H
+
+#include "zebparse/zebparse.h"
+
+/* Value stack of `capacity` slots, one per parser stack position above the
+ * start state; false when the storage cannot be had. */
+bool zp_values_allocate(int capacity);
+bool zp_values_grow(int capacity);
+/* Frees the value stack and every token copy. */
+void zp_values_free();
+/* Sets the value-stack top back to empty. */
+void zp_values_reset();
+
+/* The reduce action: rule (1 .. rule count) and its right-hand-side length;
+ * lhs_position is the parser stack position at which the left-hand side's
+ * state stands once the rule is reduced, so the value stack always matches
+ * the parse; follow_text is where the source goes on after the phrase. */
+void PRSACTION(short rule, short length, short lhs_position, const char* follow_text);
+
+/* Number of token copies made since the last release. */
+int zp_token_copy_count();
+
+#endif

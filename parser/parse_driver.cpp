@@ -1,0 +1,469 @@
+// The parser driver: a table-driven LR parser that finds an error one token
+// early, keeps the configurations before the previous token, before the
+// current one and after it for the recovery, reads 44 tokens ahead into a
+// ring, and performs its shifts and reductions three shifted tokens late.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "actions/dispatch.h"
+#include "lexer/source.h"
+#include "parser/parser_state.h"
+
+Token_* zp_ring = nullptr;
+Token_* zp_current = nullptr;
+Token_* zp_previous = nullptr;
+
+int zp_stack_capacity = ZP_STACK_STEP;  // kept from one parse to the next
+uint16_t* zp_state_stack = nullptr;
+short zp_state_top = -1;
+uint16_t* zp_next_stack = nullptr;
+short zp_next_top = -1;
+uint16_t* zp_prev_stack = nullptr;
+short zp_prev_top = -1;
+uint16_t* zp_temp_stack = nullptr;
+short zp_temp_top = -1;
+uint32_t* zp_location_stack = nullptr;
+int16_t* zp_scope_index = nullptr;
+int16_t* zp_scope_position = nullptr;
+ZpStateSeen** zp_state_seen = nullptr;
+
+const unsigned short* action = zp_action;
+const short* check = zp_check;
+const short* terminal_index = zp_symbol_name_index;
+const short* non_terminal_index = zp_symbol_name_index;
+
+// ---------------------------------------------------------------------------
+// Table lookups.
+
+static inline int row_entry(int base, int symbol) {
+    int i = base + symbol;
+    return zp_check[i] == symbol ? zp_action[i] : zp_action[base];
+}
+
+int zp_action_lookup(int state, int terminal, const Token_* after) {
+    int value = row_entry(state, terminal);
+    const Token_* next = after != nullptr ? after->next : nullptr;
+    while (value > ZP_SHIFT_REDUCE_MAX) {
+        int kind = next != nullptr ? next->kind : ZP_END_OF_INPUT;
+        value = row_entry(value - ZP_ERROR_ACTION, kind);
+        if (next != nullptr) next = next->next;
+    }
+    return value;
+}
+
+int zp_action_lookup_kinds(int state, int terminal, const short* kinds, int count) {
+    int value = row_entry(state, terminal);
+    int i = 0;
+    while (value > ZP_SHIFT_REDUCE_MAX) {
+        int kind = i < count ? kinds[i] : ZP_END_OF_INPUT;
+        value = row_entry(value - ZP_ERROR_ACTION, kind);
+        ++i;
+    }
+    return value;
+}
+
+int zp_goto_lookup(int state, int nonterminal) {
+    int i = state + nonterminal;
+    return zp_check[i] == nonterminal ? zp_action[i] : zp_default_goto[nonterminal];
+}
+
+static inline bool is_reduce(int value) { return value >= 1 && value <= ZP_RULE_COUNT; }
+static inline int lhs_of(int rule) { return zp_action[rule]; }
+
+// ---------------------------------------------------------------------------
+// Deferred-action frames. Each frame holds the reductions a token triggered
+// as lookahead, its shift, and the reductions of its shift-reduce; a frame is
+// performed when the third later token is shifted, so a repair of the last
+// tokens never has to undo an action.
+
+namespace {
+struct FrameEntry {
+    Token_ token;        // shift: the shifted token
+    const char* follow;  // reduction: where the source goes on after the phrase
+    short rule;          // 0 for a shift
+    short position;      // stack position of the shifted or reduced-to state
+};
+struct Frame {
+    std::vector<FrameEntry> entries;
+    long shift_serial = 0;  // serial of the token shifted in it, 0 for none
+};
+}  // namespace
+
+enum { FRAMES = 6, FRAME_DISTANCE = 3 };
+static Frame frames[FRAMES];
+static int recording = FRAME_DISTANCE;
+static int performing = 0;
+static long shifts_recorded = 0;
+
+static void record_reduction(int rule, int lhs_position, const Token_* lookahead) {
+    FrameEntry entry;
+    entry.follow = lookahead != nullptr ? zp_token_source_start(lookahead) : nullptr;
+    entry.rule = static_cast<short>(rule);
+    entry.position = static_cast<short>(lhs_position);
+    frames[recording].entries.push_back(entry);
+}
+
+static void record_shift(const Token_* token, int position) {
+    FrameEntry entry;
+    entry.token = *token;
+    entry.follow = nullptr;
+    entry.rule = 0;
+    entry.position = static_cast<short>(position);
+    frames[recording].entries.push_back(entry);
+    frames[recording].shift_serial = ++shifts_recorded;
+}
+
+static void perform_frame(int index) {
+    Frame& frame = frames[index];
+    // An action may throw (a population call); the frame is then abandoned.
+    for (size_t i = 0; i < frame.entries.size(); ++i) {
+        const FrameEntry& entry = frame.entries[i];
+        if (entry.rule != 0)
+            PRSACTION(entry.rule, zp_rule_length[entry.rule], entry.position, entry.follow);
+        else
+            sqlnp_tkactn(const_cast<Token_*>(&entry.token),
+                         static_cast<unsigned long>(entry.position));
+    }
+    frame.entries.clear();
+    frame.shift_serial = 0;
+}
+
+static void advance_frames() {
+    recording = (recording + 1) % FRAMES;
+    performing = (performing + 1) % FRAMES;
+    frames[recording].entries.clear();
+    frames[recording].shift_serial = 0;
+}
+
+static void reset_frames() {
+    for (Frame& frame : frames) {
+        frame.entries.clear();
+        frame.shift_serial = 0;
+    }
+    recording = FRAME_DISTANCE;
+    performing = 0;
+    shifts_recorded = 0;
+}
+
+void zp_frames_empty_recording() {
+    frames[recording].entries.clear();
+    frames[recording].shift_serial = 0;
+}
+
+void zp_frames_step_back() {
+    zp_frames_empty_recording();
+    recording = (recording + FRAMES - 1) % FRAMES;
+    performing = (performing + FRAMES - 1) % FRAMES;
+}
+
+void zp_frames_rewind(bool from_previous) {
+    // The current token's shift is the last one recorded when it has been
+    // shifted (the error was found on the token after it); otherwise nothing
+    // of it but lookahead reductions is in the recording frame.
+    zp_frames_empty_recording();
+    int tokens = from_previous ? 2 : 1;
+    for (int step = 0; step < tokens; ++step) {
+        int before = (recording + FRAMES - 1) % FRAMES;
+        Frame& frame = frames[before];
+        if (frame.shift_serial == 0 || frame.shift_serial <= shifts_recorded - tokens) break;
+        recording = before;
+        performing = (performing + FRAMES - 1) % FRAMES;
+        zp_frames_empty_recording();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Storage.
+
+static void* zeroed(size_t count, size_t size) { return calloc(count, size); }
+
+template <typename T>
+static bool grow_array(T*& array, int old_capacity, int new_capacity) {
+    T* grown = static_cast<T*>(realloc(array, new_capacity * sizeof(T)));
+    if (grown == nullptr) return false;
+    memset(grown + old_capacity, 0, (new_capacity - old_capacity) * sizeof(T));
+    array = grown;
+    return true;
+}
+
+bool zp_grow_stacks() {
+    int old_capacity = zp_stack_capacity;
+    int new_capacity = old_capacity + ZP_STACK_STEP;
+    if (new_capacity > ZP_STACK_LIMIT) {
+        printf("No more space for parsing Stack(s)\n");
+        return false;
+    }
+    bool ok = grow_array(zp_state_stack, old_capacity, new_capacity) &&
+              grow_array(zp_next_stack, old_capacity, new_capacity) &&
+              grow_array(zp_prev_stack, old_capacity, new_capacity) &&
+              grow_array(zp_temp_stack, old_capacity, new_capacity) &&
+              grow_array(zp_location_stack, old_capacity, new_capacity) &&
+              grow_array(zp_scope_index, old_capacity, new_capacity) &&
+              grow_array(zp_scope_position, old_capacity, new_capacity) &&
+              grow_array(zp_state_seen, old_capacity, new_capacity) &&
+              zp_values_grow(new_capacity);
+    if (!ok) {
+        printf("No more space\n");
+        return false;
+    }
+    zp_stack_capacity = new_capacity;
+    return true;
+}
+
+static bool allocate_parse_storage() {
+    zp_ring = static_cast<Token_*>(zeroed(ZP_RING_SIZE + 2, sizeof(Token_)));
+    int capacity = zp_stack_capacity;
+    zp_scope_index = static_cast<int16_t*>(zeroed(capacity, sizeof(int16_t)));
+    zp_scope_position = static_cast<int16_t*>(zeroed(capacity, sizeof(int16_t)));
+    zp_state_seen = static_cast<ZpStateSeen**>(zeroed(capacity, sizeof(ZpStateSeen*)));
+    zp_next_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
+    zp_prev_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
+    zp_state_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
+    zp_temp_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
+    zp_location_stack = static_cast<uint32_t*>(zeroed(capacity, sizeof(uint32_t)));
+    bool ok = zp_ring && zp_scope_index && zp_scope_position && zp_state_seen &&
+              zp_next_stack && zp_prev_stack && zp_state_stack && zp_temp_stack &&
+              zp_location_stack && zp_values_allocate(capacity) && zp_recovery_start();
+    if (!ok) printf("No more space\n");
+    return ok;
+}
+
+template <typename T>
+static void release(T*& p) {
+    free(p);
+    p = nullptr;
+}
+
+void exitprs(void) {
+    release(zp_ring);
+    zp_current = zp_previous = nullptr;
+    release(zp_state_stack);
+    release(zp_next_stack);
+    release(zp_prev_stack);
+    release(zp_temp_stack);
+    release(zp_location_stack);
+    release(zp_scope_index);
+    release(zp_scope_position);
+    release(zp_state_seen);
+    zp_values_free();
+    for (Frame& frame : frames) std::vector<FrameEntry>().swap(frame.entries);
+}
+
+void free_states(void) { zp_recovery_free(); }
+
+// ---------------------------------------------------------------------------
+// Token ring.
+
+static void start_ring() {
+    for (int i = 0; i < ZP_RING_SIZE; ++i) zp_ring[i].next = &zp_ring[(i + 1) % ZP_RING_SIZE];
+    zp_current = &zp_ring[0];
+    zp_previous = &zp_ring[ZP_RING_SIZE - 1];
+    for (int i = 0; i < ZP_LOOKAHEAD; ++i) sqlnp_gettok(&zp_ring[i]);
+}
+
+static inline bool is_spare(const Token_* token) {
+    return token == zp_first_spare() || token == zp_second_spare();
+}
+
+// A spare record carries a repaired symbol in front of the circle: consuming
+// it reads nothing, and the record behind the circle's next token stays the
+// one to refill.
+void zp_consume_current() {
+    if (is_spare(zp_current)) {
+        zp_current = zp_current->next;
+        return;
+    }
+    sqlnp_gettok(zp_previous);
+    zp_previous = zp_current;
+    zp_current = zp_current->next;
+}
+
+// ---------------------------------------------------------------------------
+// The parse.
+
+static void copy_stack(uint16_t* to, const uint16_t* from, int top) {
+    if (top >= 0) memcpy(to, from, (top + 1) * sizeof(uint16_t));
+}
+
+static void rotate_after_commit() {
+    // previous <- state, state <- next; the old previous buffer becomes the
+    // next stack, which step 5 refills from the temporary stack.
+    uint16_t* old_previous = zp_prev_stack;
+    zp_prev_stack = zp_state_stack;
+    zp_prev_top = zp_state_top;
+    zp_state_stack = zp_next_stack;
+    zp_state_top = zp_next_top;
+    zp_next_stack = old_previous;
+}
+
+// Consumes a nonterminal that the recovery placed in the current token
+// through its goto, without deferred actions.
+static bool consume_placed_nonterminal() {
+    int symbol = zp_current->kind - ZP_SYMBOL_COUNT;
+    int target = zp_goto_lookup(zp_state_stack[zp_state_top], symbol);
+    while (is_reduce(target)) {
+        zp_state_top = static_cast<short>(zp_state_top - (zp_rule_length[target] - 1));
+        if (zp_state_top < 0) return false;
+        target = zp_goto_lookup(zp_state_stack[zp_state_top], lhs_of(target));
+    }
+    if (zp_state_top >= zp_stack_capacity - 2 && !zp_grow_stacks()) return false;
+    zp_state_stack[++zp_state_top] = static_cast<uint16_t>(target);
+    zp_consume_current();
+    return true;
+}
+
+// Applies the reductions that the token's kind triggers in the state at
+// position *top + 1 of the temporary stack, recording them, and returns the
+// action that follows them; *top is the temporary top and *lowest the lowest
+// position changed.
+static int reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest,
+                               bool* ok) {
+    while (is_reduce(action_value)) {
+        int rule = action_value;
+        int target;
+        for (;;) {
+            *top -= zp_rule_length[rule] - 1;
+            int below = *top;
+            if (below < 0) return ZP_ERROR_ACTION;  // only a damaged configuration pops the start
+            record_reduction(rule, below + 1, token);
+            target = zp_goto_lookup(zp_temp_stack[below], lhs_of(rule));
+            if (!is_reduce(target)) break;
+            rule = target;
+        }
+        if (*top >= zp_stack_capacity - 2 && !zp_grow_stacks()) {
+            *ok = false;
+            return ZP_ERROR_ACTION;
+        }
+        if (*top < *lowest) *lowest = *top;
+        zp_temp_stack[*top + 1] = static_cast<uint16_t>(target);
+        action_value = zp_action_lookup(target, token->kind, token);
+    }
+    return action_value;
+}
+
+static void end_of_parse_actions() {
+    for (int i = 0; i < FRAMES; ++i) {
+        perform_frame(performing);
+        advance_frames();
+    }
+}
+
+void parser(void) {
+    if (!allocate_parse_storage()) {
+        exitprs();
+        free_states();
+        return;
+    }
+    start_ring();
+    reset_frames();
+    zp_state_top = 0;
+    zp_state_stack[0] = ZP_START_STATE;
+    zp_prev_top = zp_next_top = -1;
+
+    bool accepted = false;
+    bool storage_ok = true;
+    while (!accepted && storage_ok) {
+        // Step 1: a fresh pass from the committed configuration.
+        zp_prev_top = -1;
+        zp_next_top = -1;
+        zp_location_stack[zp_state_top] = zp_current->location;
+        copy_stack(zp_temp_stack, zp_state_stack, zp_state_top);
+        int top = zp_state_top - 1;  // temporary top: the position below the current state
+        int lowest = zp_state_top;
+        int act = zp_action_lookup(zp_state_stack[zp_state_top], zp_current->kind, zp_current);
+        act = reduce_on_temporary(zp_current, act, &top, &lowest, &storage_ok);
+        if (!storage_ok) break;
+
+        if (act == ZP_ERROR_ACTION) {
+            if (!zp_recover()) break;
+            goto resume;
+        }
+        if (act == ZP_ACCEPT_ACTION) {
+            accepted = true;
+            break;
+        }
+
+        for (;;) {
+            // Step 4: shift the current token.
+            bool shift_reduce = act > ZP_ERROR_ACTION;
+            record_shift(zp_current, top + 2);
+            perform_frame(performing);
+            if (!shift_reduce) advance_frames();
+
+            // Step 5: the next stack is the temporary one up to the state in
+            // which the token is shifted.
+            zp_next_top = static_cast<short>(top + 1);
+            copy_stack(zp_next_stack, zp_temp_stack, zp_next_top);
+            for (int p = lowest + 1; p <= zp_next_top; ++p)
+                zp_location_stack[p] = zp_current->location;
+
+            // Step 6: the reductions of a shift-reduce, on the next stack.
+            int entered = act;
+            if (shift_reduce) {
+                int rule = act - ZP_ERROR_ACTION;
+                for (;;) {
+                    zp_next_top = static_cast<short>(zp_next_top - (zp_rule_length[rule] - 1));
+                    if (zp_next_top < 0) zp_next_top = 0;
+                    record_reduction(rule, zp_next_top + 1, zp_current->next);
+                    entered = zp_goto_lookup(zp_next_stack[zp_next_top], lhs_of(rule));
+                    if (!is_reduce(entered)) break;
+                    rule = entered;
+                }
+                advance_frames();
+                if (zp_next_top < lowest) lowest = zp_next_top;
+            }
+
+            // Step 7: push the state entered.
+            if (zp_next_top >= zp_stack_capacity - 2 && !zp_grow_stacks()) {
+                storage_ok = false;
+                break;
+            }
+            zp_next_stack[++zp_next_top] = static_cast<uint16_t>(entered);
+            top = zp_next_top - 1;
+            lowest = top;
+            zp_temp_stack[zp_next_top] = static_cast<uint16_t>(entered);
+
+            // Step 8: look ahead at the token after the current one.
+            const Token_* after = zp_current->next;
+            int next_act = zp_action_lookup(entered, after->kind, after);
+            next_act = reduce_on_temporary(after, next_act, &top, &lowest, &storage_ok);
+            if (!storage_ok) break;
+
+            // Step 9: an error on the next token is found before the current
+            // one is committed.
+            if (next_act == ZP_ERROR_ACTION) {
+                if (!zp_recover()) {
+                    storage_ok = false;
+                    accepted = false;
+                    goto finished;
+                }
+                goto resume;
+            }
+
+            // Step 10: commit the current token.
+            zp_consume_current();
+            rotate_after_commit();
+            zp_location_stack[zp_state_top] = zp_current->location;
+            if (next_act == ZP_ACCEPT_ACTION) {
+                accepted = true;
+                break;
+            }
+            act = next_act;
+        }
+        continue;
+
+    resume:
+        // After a repair: the recording frame starts empty, and a nonterminal
+        // placed in the input is entered through its goto.
+        zp_frames_empty_recording();
+        if (zp_current->kind > ZP_SYMBOL_COUNT && !consume_placed_nonterminal()) storage_ok = false;
+    }
+
+finished:
+    if (accepted) end_of_parse_actions();
+    exitprs();
+    free_states();
+}

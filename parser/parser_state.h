@@ -1,0 +1,81 @@
+/* State of the parser driver shared with the error recovery. One parse at a
+ * time; everything here lives from the start of parser() to exitprs(). */
+#ifndef ZEBPARSE_PARSER_STATE_H
+#define ZEBPARSE_PARSER_STATE_H
+
+#include <stdint.h>
+
+#include "parser/tables.h"
+#include "zebparse/zebparse.h"
+
+enum {
+    ZP_RING_SIZE = 45,      /* records in the circle */
+    ZP_LOOKAHEAD = 44,      /* tokens visible from the current one on */
+    ZP_STACK_STEP = 128,    /* initial capacity and growth of every stack */
+    ZP_STACK_LIMIT = 32767  /* stack tops are 16-bit */
+};
+
+/* Token ring: records 0 .. 44 form the circle, 45 and 46 are the first and
+ * second spare records, which never enter it. */
+extern Token_* zp_ring;
+extern Token_* zp_current;   /* the token to be parsed next */
+extern Token_* zp_previous;  /* the record behind it: the last token consumed */
+inline Token_* zp_first_spare() { return zp_ring + ZP_RING_SIZE; }
+inline Token_* zp_second_spare() { return zp_ring + ZP_RING_SIZE + 1; }
+
+/* Stacks of state bases; a top of -1 means empty. All share one capacity. */
+extern int zp_stack_capacity;
+extern uint16_t* zp_state_stack;  /* committed: the states before the current token */
+extern short zp_state_top;
+extern uint16_t* zp_next_stack;   /* after the current token is shifted */
+extern short zp_next_top;
+extern uint16_t* zp_prev_stack;   /* before the previous token */
+extern short zp_prev_top;
+extern uint16_t* zp_temp_stack;   /* scratch for lookahead and trial parses */
+extern short zp_temp_top;
+extern uint32_t* zp_location_stack; /* location of the token current when pushed */
+
+/* Recovery bookkeeping sized with the stacks (scope trial). */
+extern int16_t* zp_scope_index;
+extern int16_t* zp_scope_position;
+struct ZpStateSeen;
+extern ZpStateSeen** zp_state_seen;  /* one list head per stack position, zeroed */
+
+/* Action for terminal in the state with base `state`: follows lookahead
+ * rows, reading the kinds of the tokens after `after` (the record whose
+ * terminal is being decided). The result is at most ZP_SHIFT_REDUCE_MAX. */
+int zp_action_lookup(int state, int terminal, const Token_* after);
+/* Same, with the tokens after the terminal given by a look-ahead array
+ * (kinds[0] is the token after it); used by trial parses over a buffer. */
+int zp_action_lookup_kinds(int state, int terminal, const short* kinds, int count);
+/* Goto for a nonterminal: a state base, or 1 .. ZP_RULE_COUNT for goto-reduce. */
+int zp_goto_lookup(int state, int nonterminal);
+
+/* Consumes the current token as the driver does: refills the previous
+ * token's record with the next source token (unless it is a spare record)
+ * and makes the current token the previous one. */
+void zp_consume_current();
+
+/* Deferred-action frames: empties the recording frame; steps the recording
+ * and performing indexes back by one frame (keyword-as-identifier repair). */
+void zp_frames_empty_recording();
+void zp_frames_step_back();
+/* Drops the entries recorded for the current token (from_previous = false)
+ * or for the previous and current tokens (true): what a repair resuming
+ * from the state stack or the previous stack re-parses. */
+void zp_frames_rewind(bool from_previous);
+
+/* Error recovery (recovery.cpp): called when the action is error, with
+ * the configurations as the driver left them. Returns true with the state
+ * stack and current token set to resume from, false when parsing ends. */
+bool zp_recover();
+/* Releases the recovery's state pool (free_states). */
+void zp_recovery_free();
+/* Allocates the recovery's storage at parse start; false on failure. */
+bool zp_recovery_start();
+
+/* Grows every stack by ZP_STACK_STEP; false (with the message printed) when
+ * storage or the 16-bit limit runs out. */
+bool zp_grow_stacks();
+
+#endif
