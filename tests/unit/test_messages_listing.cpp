@@ -1,0 +1,235 @@
+// The diagnostics pass end to end: messages recorded against a small source,
+// prntmsg run with standard output captured, and both the output and the
+// listing compared byte for byte with the files in tests/unit/messages/.
+// ZEB_GOLDEN_UPDATE=1 writes expected files that are missing (check them by
+// eye before committing); existing ones are never rewritten.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "zebparse/zebparse.h"
+
+namespace {
+
+struct Msg {
+    unsigned char severity;
+    unsigned char code;
+    short name_index;
+    unsigned start_line, start_column;
+    unsigned line, column;  // the token the message is attached to
+    short length;
+};
+
+Msg single(unsigned char code, short name, unsigned line, unsigned column, short length) {
+    return Msg{0, code, name, line, column, line, column, length};
+}
+
+Msg range(unsigned char code, short name, unsigned start_line, unsigned start_column,
+          unsigned line, unsigned column, short length) {
+    return Msg{0, code, name, start_line, start_column, line, column, length};
+}
+
+struct Case {
+    const char* name;
+    std::string source;
+    bool list;
+    std::vector<Msg> messages;
+    unsigned lines = 0;  // curline - 1 as the scanner leaves it; 0: count the line feeds
+};
+
+std::string read_stream(FILE* stream) {
+    std::string text;
+    rewind(stream);
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, n);
+    return text;
+}
+
+std::string expected_path(const std::string& name) {
+    return std::string(ZEB_SOURCE_DIR) + "/tests/unit/messages/" + name;
+}
+
+void compare_with_file(const std::string& actual, const std::string& file) {
+    const std::string path = expected_path(file);
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        const char* update = getenv("ZEB_GOLDEN_UPDATE");
+        if (update != nullptr && std::string(update) == "1") {
+            FILE* out = fopen(path.c_str(), "wb");
+            ASSERT_NE(out, nullptr) << path;
+            fwrite(actual.data(), 1, actual.size(), out);
+            fclose(out);
+            return;
+        }
+        FAIL() << "missing expected file " << path << "; actual:\n" << actual;
+    }
+    const std::string expected = read_stream(f);
+    fclose(f);
+    EXPECT_EQ(expected, actual) << "differs from " << path;
+}
+
+struct Outputs {
+    std::string out;
+    std::string lis;
+};
+
+Outputs run_case(const Case& c) {
+    FILE* source = tmpfile();
+    fwrite(c.source.data(), 1, c.source.size(), source);
+    rewind(source);
+    FILE* listing = tmpfile();
+
+    unsigned lines = c.lines;
+    if (lines == 0)
+        for (char ch : c.source) lines += ch == '\n';
+    curline = lines + 1;
+    srcfile = source;
+    lisfile = c.list ? listing : nullptr;
+    list = c.list ? 1 : 0;
+    msgcnt = 0;
+    errcnt = 0;
+    wngcnt = 0;
+
+    std::vector<Token_> tokens(c.messages.size());
+    for (size_t i = 0; i < c.messages.size(); ++i) {
+        const Msg& m = c.messages[i];
+        tokens[i].location = m.line << 8 | m.column;
+        tokens[i].length = m.length;
+        errmsg(m.severity, m.code, m.name_index, m.start_line << 8 | m.start_column, &tokens[i]);
+    }
+
+    FILE* captured = tmpfile();
+    fflush(stdout);
+    const int saved = dup(fileno(stdout));
+    dup2(fileno(captured), fileno(stdout));
+    prntmsg();
+    fflush(stdout);
+    dup2(saved, fileno(stdout));
+    close(saved);
+
+    Outputs run{read_stream(captured), read_stream(listing)};
+    fclose(captured);
+    fclose(listing);
+    fclose(source);
+    srcfile = nullptr;
+    lisfile = nullptr;
+    list = 0;
+    return run;
+}
+
+const std::string long_line = "-- " + std::string(297, 'x') + "\n";  // 301 bytes
+const std::string longer_line = "-- " + std::string(700, 'y') + "\n";
+
+std::vector<Case> cases() {
+    return {
+        // Single-token layouts: caret under the start, under the end, bracket.
+        {"caret_start", "CREATE TABLE T (A INTEGR);\n", true, {single(4, 4, 1, 20, 6)}},
+        {"caret_end", "CREATE TABLE T (A INTEGER;\n", true, {single(2, 4, 1, 19, 7)}},
+        {"caret_end_separator", "CREATE TABLE T (A CHAR(12AB));\n", false,
+         {Msg{0, 12, 0, 1, 24, 1, 24, 2}}},
+        {"bracket", "SELECT A FROM T WHERE A = $$$;\n", true, {single(15, 0, 1, 27, 3)}},
+        {"single_byte_caret", "SELECT # FROM T;\n", false, {single(15, 0, 1, 8, 1)}},
+        // Ranges on one line and over several lines.
+        {"range_one_line", "SELECT A B C D FROM T;\n", true, {range(5, 0, 1, 10, 1, 14, 1)}},
+        {"range_over_lines",
+         "CREATE TABLE T\n(A INTEGER,\n   B ) ) ) WHERE\n  X\n  Y\n  Z\n    END ZZ;\n"
+         "SELECT 1;\n",
+         true, {range(7, 0, 3, 6, 7, 5, 3)}},
+        {"range_two_lines", "SELECT A\n  B C\n  D FROM T;\n", true,
+         {range(5, 0, 2, 3, 3, 3, 1)}},
+        {"scope_over_lines",
+         "SELECT SUBSTRING(A FROM 1\n FOR 2\n FROM T;\n", true,
+         {range(8, 0, 1, 8, 2, 6, 1)}},
+        {"scope_one_line", "SELECT A FROM T WHERE A BETWEEN 1;\n", true,
+         {range(8, -21, 1, 23, 1, 33, 1)}},
+        // Tabs before the marked column: the caret keeps them, the bracket
+        // expands them; both messages on one line.
+        {"tabs", "\tSELECT\tA,\t$$ FROM T;\n", true,
+         {single(4, 4, 1, 9, 1), single(15, 0, 1, 12, 2)}},
+        {"tabs_in_range", "\tSELECT\tA\tB\tC FROM T;\n", true, {range(5, 0, 1, 10, 1, 14, 1)}},
+        {"two_on_one_line", "CREATE TABLE T (A INTEGR, B CHARR);\nSELECT 1;\n", true,
+         {single(4, 4, 1, 20, 6), single(4, 4, 1, 30, 5)}},
+        // A single-token message at the start or the end of an open deletion
+        // or secondary range is absorbed and not counted.
+        {"absorbed_at_start", "SELECT A B C D FROM T;\n", true,
+         {range(5, 0, 1, 10, 1, 14, 1), single(5, 0, 1, 10, 1)}},
+        {"absorbed_at_end", "SELECT A B C DDD FROM T;\n", true,
+         {range(10, 4, 1, 10, 1, 14, 3), single(1, 4, 1, 14, 1)}},
+        {"not_absorbed_by_misplaced", "SELECT A B C D FROM T;\n", true,
+         {range(7, 0, 1, 10, 1, 14, 1), single(5, 0, 1, 10, 1)}},
+        // Nested deletion-like ranges: the inner one is dropped, both when it
+        // closes before a later message and when it is still open at the end.
+        {"dropped_nested_closed", "SELECT A B C D E F FROM T;\nSELECT 2 3;\n", true,
+         {range(5, 0, 1, 8, 1, 18, 1), range(10, 0, 1, 10, 1, 14, 1), single(4, 4, 2, 10, 1)}},
+        {"dropped_nested_at_end", "SELECT A B C D E F FROM T;\n", true,
+         {range(5, 0, 1, 8, 1, 18, 1), range(10, 0, 1, 10, 1, 14, 1)}},
+        {"dropped_misplaced_closed", "SELECT A B C D E F FROM T;\nSELECT 2 3;\n", true,
+         {range(5, 0, 1, 8, 1, 18, 1), range(7, 0, 1, 10, 1, 14, 1), single(4, 4, 2, 10, 1)}},
+        {"nested_misplaced_kept_at_end", "SELECT A B C D E F FROM T;\n", true,
+         {range(5, 0, 1, 8, 1, 18, 1), range(7, 0, 1, 10, 1, 14, 1)}},
+        {"nested_scope_kept", "SELECT A B C D E F FROM T;\nSELECT 2 3;\n", true,
+         {range(5, 0, 1, 8, 1, 18, 1), range(8, 0, 1, 10, 1, 14, 1), single(4, 4, 2, 10, 1)}},
+        // Whole lines are read however long they are, so the following lines
+        // keep the scanner's numbering.
+        {"long_line", long_line + longer_line + "SELECT A B FROM T;\n", true,
+         {single(4, 4, 3, 10, 1)}},
+        {"long_line_no_listing", long_line + longer_line + "SELECT A B FROM T;\n", false,
+         {single(4, 4, 3, 10, 1)}},
+        {"range_after_long_line", long_line + "SELECT A\n" + longer_line + "  B;\n", true,
+         {range(5, 0, 2, 8, 4, 3, 1)}},
+        // A marker longer than any fixed buffer: 254 tabs before column 255.
+        {"many_tabs", std::string(254, '\t') + "$$\n", false, {single(15, 0, 1, 255, 2)}},
+        // A column beyond the end of its line reads the missing bytes as blanks.
+        {"column_past_line_end", "AB\n", false, {single(15, 0, 1, 12, 3)}},
+        // The listing alone: every line below curline, an unterminated last
+        // line left out.
+        {"listing_only", "SELECT 1;\nSELECT 2;\nSELECT 3;", true, {}},
+        {"nothing_without_listing", "SELECT 1;\n", false, {}},
+        // Messages in position order, whatever order they were recorded in;
+        // a message past the end of the file shows an empty line.
+        {"sorted_and_past_end", "SELECT 1 2;\nSELECT 3 4;\n", true,
+         {single(4, 4, 2, 10, 1), single(4, 4, 1, 10, 1), single(11, 1, 3, 1, 0)},
+         2},
+    };
+}
+
+class Listing : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Listing, MatchesExpectedFiles) {
+    const Case& c = GetParam();
+    const Outputs run = run_case(c);
+    compare_with_file(run.out, std::string(c.name) + ".out");
+    if (c.list) compare_with_file(run.lis, std::string(c.name) + ".lis");
+    else EXPECT_EQ("", run.lis);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, Listing, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Counting follows the severity of the printed messages only.
+TEST(ListingCounts, CountsPrintedErrorsAndWarnings) {
+    Case c{"counts", "SELECT A B C D FROM T;\nSELECT 1 2;\n", false,
+           {range(5, 0, 1, 10, 1, 14, 1), single(5, 0, 1, 10, 1),
+            Msg{1, 4, 4, 2, 10, 2, 10, 1}, Msg{0, 4, 4, 2, 8, 2, 8, 1},
+            Msg{2, 4, 4, 2, 8, 2, 8, 1}}};
+    run_case(c);
+    EXPECT_EQ(2, errcnt);  // the range and the error on line 2; the absorbed one not
+    EXPECT_EQ(1, wngcnt);
+    EXPECT_EQ(4, msgcnt);  // left as the index of the last message
+}
+
+TEST(ListingCounts, NoMessagesLeavesMinusOne) {
+    Case c{"none", "SELECT 1;\n", false, {}};
+    const Outputs run = run_case(c);
+    EXPECT_EQ(-1, msgcnt);
+    EXPECT_EQ("\n\n", run.out);
+}
+
+}  // namespace
