@@ -168,6 +168,7 @@ struct Tables {
     std::vector<std::vector<int>> candidates;      // by state number
     int lookahead_entries_1 = 0, lookahead_entries_2 = 0;
     int explicit_entries = 0;
+    int row_count = 0;
 };
 
 struct Names {
