@@ -30,6 +30,9 @@ static int copies_in_last_block = COPY_BLOCK;
 static int copy_count = 0;
 
 static const char* follow_of_reduction = nullptr;
+static ZpActionObserver observer = nullptr;
+
+void zp_set_action_observer(ZpActionObserver o) { observer = o; }
 
 const char* zp_reduction_follow_text() { return follow_of_reduction; }
 
@@ -85,6 +88,7 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
     if (!slot_in_stack(slot)) return copy_count;
     value_top = static_cast<short>(slot);
     value_stack[slot] = new_token_copy(token);
+    if (observer != nullptr) observer(0, token);
     return copy_count;
 }
 
@@ -130,6 +134,7 @@ void PRSACTION(short rule, short length, short lhs_position, const char* follow_
     // An empty right-hand side keeps what its slot held.
     pTkn = slot_in_stack(lhs_slot) ? value_stack[lhs_slot] : nullptr;
 
+    if (observer != nullptr) observer(rule, pTkn);
     ActionFn perform = action_table.by_rule[rule];
     if (pTkn != nullptr && TRACEFLAG) {
         std::string text = token_string(pTkn);

@@ -20,6 +20,11 @@ void zp_values_reset();
  * the parse; follow_text is where the source goes on after the phrase. */
 void PRSACTION(short rule, short length, short lhs_position, const char* follow_text);
 
+/* Test hook: told of every shift (rule 0, the token) and every reduction
+ * (the rule, operand 1) as the dispatcher performs it. */
+typedef void (*ZpActionObserver)(int rule, const Token_* token);
+void zp_set_action_observer(ZpActionObserver observer);
+
 /* Number of token copies made since the last release. */
 int zp_token_copy_count();
 
