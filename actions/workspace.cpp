@@ -1,0 +1,357 @@
+// The table-definition workspace: the anchor, its string table and the seven
+// entry shelves, with the globals the host reads while inside initRDBTable.
+// The entry records are an interface shared with the host, hence the layout
+// checks below.
+#include <limits.h>
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "actions/workspace_internal.h"
+#include "support/trace_gate.h"
+
+static_assert(sizeof(uint32_t) == 4, "32-bit words");
+static_assert(sizeof(TABLE_ENTRY) == 76, "TABLE_ENTRY layout");
+static_assert(sizeof(COLUMN_ENTRY) == 68, "COLUMN_ENTRY layout");
+static_assert(sizeof(KEY_ENTRY) == 20, "KEY_ENTRY layout");
+static_assert(sizeof(CONSTRAINT_ENTRY) == 44, "CONSTRAINT_ENTRY layout");
+static_assert(sizeof(REF_COLUMN_ENTRY) == 12, "REF_COLUMN_ENTRY layout");
+static_assert(sizeof(FP_CONSTANT_ENTRY) == 12, "FP_CONSTANT_ENTRY layout");
+static_assert(sizeof(DISTINCT_TYPE_ENTRY) == 32, "DISTINCT_TYPE_ENTRY layout");
+
+#define ZP_WORD(type, field, word) \
+    static_assert(offsetof(type, field) == 4 * (word), #type "." #field)
+ZP_WORD(TABLE_ENTRY, index, 0);
+ZP_WORD(TABLE_ENTRY, creator, 1);
+ZP_WORD(TABLE_ENTRY, name, 2);
+ZP_WORD(TABLE_ENTRY, flags, 3);
+ZP_WORD(TABLE_ENTRY, first_column, 4);
+ZP_WORD(TABLE_ENTRY, first_key, 5);
+ZP_WORD(TABLE_ENTRY, last_key, 6);
+ZP_WORD(TABLE_ENTRY, first_constraint, 7);
+ZP_WORD(TABLE_ENTRY, database, 8);
+ZP_WORD(TABLE_ENTRY, ts_name, 9);
+ZP_WORD(TABLE_ENTRY, ts_database, 10);
+ZP_WORD(TABLE_ENTRY, index_ts_name, 11);
+ZP_WORD(TABLE_ENTRY, index_ts_qualifier, 12);
+ZP_WORD(TABLE_ENTRY, long_ts_name, 13);
+ZP_WORD(TABLE_ENTRY, long_ts_qualifier, 14);
+ZP_WORD(TABLE_ENTRY, editproc, 15);
+ZP_WORD(TABLE_ENTRY, validproc, 16);
+ZP_WORD(TABLE_ENTRY, ccsid, 17);
+ZP_WORD(TABLE_ENTRY, obid, 18);
+ZP_WORD(COLUMN_ENTRY, index, 0);
+ZP_WORD(COLUMN_ENTRY, name, 1);
+ZP_WORD(COLUMN_ENTRY, type, 2);
+ZP_WORD(COLUMN_ENTRY, length, 3);
+ZP_WORD(COLUMN_ENTRY, scale, 4);
+ZP_WORD(COLUMN_ENTRY, flags, 5);
+ZP_WORD(COLUMN_ENTRY, fieldproc, 6);
+ZP_WORD(COLUMN_ENTRY, first_fp_constant, 7);
+ZP_WORD(COLUMN_ENTRY, last_fp_constant, 8);
+ZP_WORD(COLUMN_ENTRY, next_column, 9);
+ZP_WORD(COLUMN_ENTRY, next_key_column, 10);
+ZP_WORD(COLUMN_ENTRY, ref_constraint, 11);
+ZP_WORD(COLUMN_ENTRY, reserved12, 12);
+ZP_WORD(COLUMN_ENTRY, default_value, 13);
+ZP_WORD(COLUMN_ENTRY, default_type, 14);
+ZP_WORD(COLUMN_ENTRY, type_name, 15);
+ZP_WORD(COLUMN_ENTRY, type_creator, 16);
+ZP_WORD(KEY_ENTRY, reserved0, 0);
+ZP_WORD(KEY_ENTRY, first_column, 1);
+ZP_WORD(KEY_ENTRY, next_key, 2);
+ZP_WORD(KEY_ENTRY, name, 3);
+ZP_WORD(KEY_ENTRY, flags, 4);
+ZP_WORD(CONSTRAINT_ENTRY, index, 0);
+ZP_WORD(CONSTRAINT_ENTRY, name, 1);
+ZP_WORD(CONSTRAINT_ENTRY, ref_table, 2);
+ZP_WORD(CONSTRAINT_ENTRY, ref_table_creator, 3);
+ZP_WORD(CONSTRAINT_ENTRY, first_ref_column, 4);
+ZP_WORD(CONSTRAINT_ENTRY, column, 5);
+ZP_WORD(CONSTRAINT_ENTRY, last_ref_column, 6);
+ZP_WORD(CONSTRAINT_ENTRY, reserved7, 7);
+ZP_WORD(CONSTRAINT_ENTRY, next_constraint, 8);
+ZP_WORD(CONSTRAINT_ENTRY, check_text, 9);
+ZP_WORD(CONSTRAINT_ENTRY, rule_flags, 10);
+ZP_WORD(REF_COLUMN_ENTRY, index, 0);
+ZP_WORD(REF_COLUMN_ENTRY, column, 1);
+ZP_WORD(REF_COLUMN_ENTRY, next, 2);
+ZP_WORD(FP_CONSTANT_ENTRY, index, 0);
+ZP_WORD(FP_CONSTANT_ENTRY, value, 1);
+ZP_WORD(FP_CONSTANT_ENTRY, next, 2);
+ZP_WORD(DISTINCT_TYPE_ENTRY, index, 0);
+ZP_WORD(DISTINCT_TYPE_ENTRY, name, 1);
+ZP_WORD(DISTINCT_TYPE_ENTRY, creator, 2);
+ZP_WORD(DISTINCT_TYPE_ENTRY, type, 3);
+ZP_WORD(DISTINCT_TYPE_ENTRY, length, 4);
+ZP_WORD(DISTINCT_TYPE_ENTRY, scale, 5);
+ZP_WORD(DISTINCT_TYPE_ENTRY, reserved6, 6);
+ZP_WORD(DISTINCT_TYPE_ENTRY, next, 7);
+#undef ZP_WORD
+
+// The anchor: a pointer word and a reserved 32-bit word alternate as the host
+// expects; with 64-bit pointers the compiler pads the reserved words.
+static_assert(offsetof(ANCHOR, strings) == 0, "ANCHOR.strings first");
+static_assert(offsetof(ANCHOR, tables) > offsetof(ANCHOR, reserved1), "ANCHOR order");
+static_assert(offsetof(ANCHOR, keys) > offsetof(ANCHOR, reserved4), "ANCHOR order");
+static_assert(offsetof(ANCHOR, columns) > offsetof(ANCHOR, keys), "ANCHOR order");
+static_assert(offsetof(ANCHOR, constraints) > offsetof(ANCHOR, columns), "ANCHOR order");
+static_assert(offsetof(ANCHOR, ref_columns) > offsetof(ANCHOR, constraints), "ANCHOR order");
+static_assert(offsetof(ANCHOR, fp_constants) > offsetof(ANCHOR, ref_columns), "ANCHOR order");
+static_assert(offsetof(ANCHOR, distinct_types) > offsetof(ANCHOR, fp_constants),
+              "ANCHOR order");
+
+ANCHOR* anchor = nullptr;
+char* name_table_cursor = nullptr;
+int curr_tab_ix = 0, curr_col_ix = 0, curr_key_ix = 0, curr_key_col_ix = 0;
+int curr_ref_cons_ix = 0, curr_dt_ix = 0;
+int col_type = 0, len = 0, scale = 0;
+int ref_cons_set = 0;
+int table_ix = 0, table_ix_creator = 0, cons_ix = 0, ref_flags = 0;
+int table_creator = 0, table_name = 0;
+char zebcreator[ZEB_NAME_BUFFER_SIZE];
+char zebname[ZEB_NAME_BUFFER_SIZE];
+char zebsystem[ZEB_NAME_BUFFER_SIZE];
+char NameString[ZEB_NAME_BUFFER_SIZE];
+void* TableCollection = nullptr;
+
+static int trace_gate;
+
+// Size of the block at anchor->strings. It starts at ZEB_STRING_TABLE_SIZE and
+// doubles when a statement needs more, so that a long check text or a very
+// wide table never writes past the block. Offsets are relative to the block
+// and survive the move.
+static size_t string_table_size;
+
+static const int shelf_increment = 50;
+
+static SHELF_TAG* new_shelf(unsigned element_size) {
+    SHELF_TAG* shelf = ShelfCreate_(shelf_increment, element_size, 0);
+    if (shelf != nullptr) ShelfAddElement_(shelf);  // the blank entry 0
+    return shelf;
+}
+
+ZEB_API int CreateAnchor(void) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.11=>CreateAnchor");
+    anchor = static_cast<ANCHOR*>(calloc(1, sizeof(ANCHOR)));
+    if (anchor == nullptr) return 0;
+    anchor->strings = static_cast<char*>(calloc(ZEB_STRING_TABLE_SIZE, 1));
+    string_table_size = anchor->strings != nullptr ? ZEB_STRING_TABLE_SIZE : 0;
+    // A cursor left over from another block would place "MYTABLE" elsewhere.
+    name_table_cursor = nullptr;
+    AddEntryToStringTable(const_cast<char*>("MYTABLE"), 7);
+    anchor->tables = new_shelf(sizeof(TABLE_ENTRY));
+    anchor->keys = new_shelf(sizeof(KEY_ENTRY));
+    anchor->columns = new_shelf(sizeof(COLUMN_ENTRY));
+    anchor->constraints = new_shelf(sizeof(CONSTRAINT_ENTRY));
+    anchor->ref_columns = new_shelf(sizeof(REF_COLUMN_ENTRY));
+    anchor->fp_constants = new_shelf(sizeof(FP_CONSTANT_ENTRY));
+    anchor->distinct_types = new_shelf(sizeof(DISTINCT_TYPE_ENTRY));
+    return 0;
+}
+
+ZEB_API int DestroyAnchor(void) {
+    if (anchor == nullptr) return 0;
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.12=>DestroyAnchor");
+    free(anchor->strings);
+    string_table_size = 0;
+    ShelfDestroy_(anchor->tables);
+    ShelfDestroy_(anchor->keys);
+    ShelfDestroy_(anchor->columns);
+    ShelfDestroy_(anchor->constraints);
+    ShelfDestroy_(anchor->ref_columns);
+    ShelfDestroy_(anchor->fp_constants);
+    ShelfDestroy_(anchor->distinct_types);
+    free(anchor);
+    anchor = nullptr;
+    // The cursor pointed into the freed block; ResetTableGlobals follows in
+    // every caller, but a dangling cursor must not survive even without it.
+    name_table_cursor = nullptr;
+    return 0;
+}
+
+ZEB_API int ResetTableGlobals(void) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.13=>ResetTableGlobals");
+    col_type = 0;
+    len = 0;
+    scale = 0;
+    table_ix = 0;
+    cons_ix = 0;
+    ref_flags = 0;
+    table_creator = 0;
+    table_name = 0;
+    name_table_cursor = nullptr;
+    curr_tab_ix = 0;
+    curr_key_ix = 0;
+    curr_col_ix = 0;
+    curr_key_col_ix = 0;
+    curr_ref_cons_ix = 0;
+    curr_dt_ix = 0;
+    return 0;
+}
+
+size_t zp_ws_string_table_size() { return anchor != nullptr ? string_table_size : 0; }
+
+// Makes room for `needed` more bytes at the cursor; false when the table
+// cannot grow (nothing is stored then).
+static bool reserve_strings(size_t used, size_t needed) {
+    if (needed <= string_table_size - used) return true;
+    size_t size = string_table_size != 0 ? string_table_size : ZEB_STRING_TABLE_SIZE;
+    while (needed > size - used) {
+        if (size > SIZE_MAX / 2) return false;
+        size *= 2;
+    }
+    char* block = static_cast<char*>(realloc(anchor->strings, size));
+    if (block == nullptr) return false;
+    memset(block + string_table_size, 0, size - string_table_size);
+    anchor->strings = block;
+    string_table_size = size;
+    name_table_cursor = block + used;
+    return true;
+}
+
+uint32_t zp_ws_store(const char* text, size_t length) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.14=>AddEntryToStringTable");
+    if (anchor == nullptr || anchor->strings == nullptr) return 0;
+    if (name_table_cursor == nullptr) name_table_cursor = anchor->strings;
+    size_t used = static_cast<size_t>(name_table_cursor - anchor->strings);
+    // Offsets are 32-bit words in the entries.
+    if (length >= UINT32_MAX - used) return 0;
+    if (!reserve_strings(used, length + 1)) return 0;
+    char* cursor = name_table_cursor;
+    size_t copied = 0;
+    if (text != nullptr) {
+        const void* nul = memchr(text, '\0', length);
+        copied = nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - text)
+                                : length;
+        memcpy(cursor, text, copied);
+    }
+    memset(cursor + copied, 0, length - copied + 1);
+    name_table_cursor = cursor + length + 1;
+    return static_cast<uint32_t>(used);
+}
+
+uint32_t zp_ws_store_cstr(const char* text) { return zp_ws_store(text, strlen(text)); }
+
+ZEB_API int AddEntryToStringTable(char* text, short length) {
+    return static_cast<int>(zp_ws_store(text, length > 0 ? static_cast<size_t>(length) : 0));
+}
+
+ZEB_API int GetStringName(unsigned offset) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.15=>GetStringName");
+    NameString[0] = '\0';
+    if (anchor == nullptr || anchor->strings == nullptr || offset >= string_table_size)
+        return 0;
+    const char* text = anchor->strings + offset;
+    size_t limit = string_table_size - offset;
+    if (limit > ZEB_NAME_BUFFER_SIZE - 1) limit = ZEB_NAME_BUFFER_SIZE - 1;
+    size_t n = strnlen(text, limit);
+    memcpy(NameString, text, n);
+    NameString[n] = '\0';
+    return 0;
+}
+
+ZEB_API int PrintString(char* label, unsigned offset) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.16=>PrintString");
+    GetStringName(offset);
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, " %s  %s \n", label != nullptr ? label : "", NameString);
+    return 0;
+}
+
+ZEB_API int SetFlag(unsigned* flag_word, int bits) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.17=>SetFlag");
+    if (flag_word != nullptr) *flag_word |= static_cast<unsigned>(bits);
+    return 0;
+}
+
+ZEB_API int TestFlag(unsigned* flag_word, int bits) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.18=>TestFlag");
+    if (flag_word == nullptr) return 0;
+    return static_cast<int>(*flag_word & static_cast<unsigned>(bits));
+}
+
+template <typename Entry>
+static Entry* entry_at(SHELF_TAG* ANCHOR::*shelf, int index) {
+    if (anchor == nullptr || index <= 0) return nullptr;
+    SHELF_TAG* s = anchor->*shelf;
+    if (s == nullptr) return nullptr;
+    return reinterpret_cast<Entry*>(ShelfPeekElement_(s, index));
+}
+
+TABLE_ENTRY* zp_ws_table(int index) { return entry_at<TABLE_ENTRY>(&ANCHOR::tables, index); }
+COLUMN_ENTRY* zp_ws_column(int index) { return entry_at<COLUMN_ENTRY>(&ANCHOR::columns, index); }
+KEY_ENTRY* zp_ws_key(int index) { return entry_at<KEY_ENTRY>(&ANCHOR::keys, index); }
+CONSTRAINT_ENTRY* zp_ws_constraint(int index) {
+    return entry_at<CONSTRAINT_ENTRY>(&ANCHOR::constraints, index);
+}
+REF_COLUMN_ENTRY* zp_ws_ref_column(int index) {
+    return entry_at<REF_COLUMN_ENTRY>(&ANCHOR::ref_columns, index);
+}
+FP_CONSTANT_ENTRY* zp_ws_fp_constant(int index) {
+    return entry_at<FP_CONSTANT_ENTRY>(&ANCHOR::fp_constants, index);
+}
+DISTINCT_TYPE_ENTRY* zp_ws_distinct_type(int index) {
+    return entry_at<DISTINCT_TYPE_ENTRY>(&ANCHOR::distinct_types, index);
+}
+
+int zp_ws_add(SHELF_TAG* shelf, bool own_index) {
+    if (anchor == nullptr || shelf == nullptr) return 0;
+    char* element = ShelfAddElement_(shelf);
+    if (element == nullptr) return 0;
+    int index = ShelfGetIndex_(shelf);
+    if (own_index) {
+        uint32_t word = static_cast<uint32_t>(index);
+        memcpy(element, &word, sizeof word);
+    }
+    return index;
+}
+
+// Removing from the end moves nothing, so this is linear in the entries.
+static void truncate_to_blank(SHELF_TAG* shelf) {
+    if (shelf == nullptr) return;
+    while (ShelfGetNumberOfNodes_(shelf) > 1) ShelfDeleteElement_(shelf, ShelfGetIndex_(shelf));
+}
+
+void zp_ws_discard_statement() {
+    if (anchor == nullptr) return;
+    truncate_to_blank(anchor->tables);
+    truncate_to_blank(anchor->keys);
+    truncate_to_blank(anchor->columns);
+    truncate_to_blank(anchor->constraints);
+    truncate_to_blank(anchor->ref_columns);
+    truncate_to_blank(anchor->fp_constants);
+}
+
+void zp_copy_name(char* buffer, const char* text, size_t length) {
+    if (text == nullptr) length = 0;
+    if (length > ZEB_NAME_BUFFER_SIZE - 1) length = ZEB_NAME_BUFFER_SIZE - 1;
+    if (length != 0) memcpy(buffer, text, length);
+    buffer[length] = '\0';
+}
+
+static bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool zp_read_int(const char* text, size_t length, int* value) {
+    if (text == nullptr) return false;
+    size_t i = 0;
+    while (i < length && is_space(text[i])) ++i;
+    bool negative = false;
+    if (i < length && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= length || text[i] < '0' || text[i] > '9') return false;
+    // Accumulate as a negative number: its range holds INT_MIN as well.
+    long long n = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (n > -static_cast<long long>(INT_MAX) - 1) n = n * 10 - (text[i] - '0');
+    }
+    if (negative) {
+        *value = n < INT_MIN ? INT_MIN : static_cast<int>(n);
+    } else {
+        *value = -n > INT_MAX ? INT_MAX : static_cast<int>(-n);
+    }
+    return true;
+}

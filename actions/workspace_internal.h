@@ -1,0 +1,57 @@
+/* Helpers shared by the workspace operations (workspace.cpp) and the table
+ * and key actions (table_actions.cpp, key_actions.cpp). Not exported. */
+#ifndef ZEBPARSE_ACTIONS_WORKSPACE_INTERNAL_H
+#define ZEBPARSE_ACTIONS_WORKSPACE_INTERNAL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "zebparse/workspace.h"
+
+/* Trace module of every workspace operation. */
+#define ZP_WS_MODULE "internal"
+
+/* Stores length bytes of text (strncpy semantics: stops at an embedded NUL
+ * and pads with NULs) plus a terminating NUL; returns the offset. Grows the
+ * string table when the text does not fit. Returns 0 and stores nothing when
+ * there is no workspace. Traces like AddEntryToStringTable. */
+uint32_t zp_ws_store(const char* text, size_t length);
+/* Stores a NUL-terminated text (a name buffer). */
+uint32_t zp_ws_store_cstr(const char* text);
+/* Bytes of the string table block (0 without a workspace). */
+size_t zp_ws_string_table_size();
+
+/* Entry `index` of a workspace shelf, or null when there is no workspace,
+ * the index is 0 (the blank entry, never written) or out of range. */
+TABLE_ENTRY* zp_ws_table(int index);
+COLUMN_ENTRY* zp_ws_column(int index);
+KEY_ENTRY* zp_ws_key(int index);
+CONSTRAINT_ENTRY* zp_ws_constraint(int index);
+REF_COLUMN_ENTRY* zp_ws_ref_column(int index);
+FP_CONSTANT_ENTRY* zp_ws_fp_constant(int index);
+DISTINCT_TYPE_ENTRY* zp_ws_distinct_type(int index);
+
+/* Adds a zeroed entry to the shelf and writes its index into the entry's
+ * first word when own_index is set; returns the index, 0 when there is no
+ * workspace or no memory. */
+int zp_ws_add(SHELF_TAG* shelf, bool own_index);
+
+/* Drops every table, column, key, constraint, referencing column and
+ * field-procedure constant, keeping the blank entries and the distinct
+ * types. */
+void zp_ws_discard_statement();
+
+/* Copies length bytes of text into a 256-byte name buffer, cut to 255 and
+ * NUL-terminated; a null text gives an empty buffer. */
+void zp_copy_name(char* buffer, const char* text, size_t length);
+
+/* Reads the leading decimal integer of text[0 .. length) as sscanf "%d"
+ * would (leading white space, optional sign, digits up to the first
+ * non-digit) but saturates at INT_MAX / INT_MIN instead of overflowing.
+ * Returns false, leaving *value untouched, when there are no digits. */
+bool zp_read_int(const char* text, size_t length, int* value);
+
+/* Forgets the key actions' per-constraint state (key_actions.cpp). */
+void zp_key_actions_reset();
+
+#endif
