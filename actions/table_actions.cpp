@@ -1,0 +1,464 @@
+// Table, column and data-type actions: the current qualified name, the
+// current data type, and the CREATE TABLE / CREATE DISTINCT TYPE statements
+// assembled in the workspace and handed to the host at the end of the table
+// definition.
+//
+// How a CREATE TABLE starts clean. Several statements reach the workspace
+// without ending in the hand-over (CREATE TABLE ... LIKE, the temporary-table
+// forms, ALTER TABLE ... ADD COLUMN or SET DEFAULT). They never create a
+// workspace of their own: column, default and option actions without a
+// current table or column do nothing. What they add to an existing workspace
+// (a LIKE table, its columns) is dropped by create_zeb_table_entry, which
+// empties every shelf but the distinct types and forgets the key and
+// constraint cursors, so that the hand-over's table entry 1 is always the
+// statement's own table and the host sees the distinct types defined since
+// the last hand-over.
+#include <string.h>
+
+#include <string>
+
+#include "actions/actions.h"
+#include "actions/workspace_internal.h"
+#include "support/trace_gate.h"
+#include "zebparse/popgen.h"
+
+static int trace_gate;
+
+static size_t token_length(const Token_* token) {
+    return token != nullptr && token->length > 0 ? static_cast<size_t>(token->length) : 0;
+}
+
+static uint32_t store_token(const Token_* token) {
+    return zp_ws_store(token != nullptr ? token->text : nullptr, token_length(token));
+}
+
+static std::string token_text(const Token_* token) {
+    if (token == nullptr || token->text == nullptr) return std::string(token_length(token), ' ');
+    return std::string(token->text, token_length(token));
+}
+
+static TABLE_ENTRY* current_table() { return zp_ws_table(curr_tab_ix); }
+static COLUMN_ENTRY* current_column() { return zp_ws_column(curr_col_ix); }
+
+static void set_table_flag(int bits) {
+    if (TABLE_ENTRY* table = current_table()) SetFlag(&table->flags, bits);
+}
+
+static void set_column_flag(int bits) {
+    if (COLUMN_ENTRY* column = current_column()) SetFlag(&column->flags, bits);
+}
+
+ZEB_API int zeb_name(Token_* identifier) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.02=>zeb_name");
+    zp_copy_name(zebname, identifier != nullptr ? identifier->text : nullptr,
+                 token_length(identifier));
+    zebcreator[0] = '\0';
+    return 0;
+}
+
+ZEB_API int zeb_creator(Token_* first, Token_* identifier) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.03=>zeb_creator");
+    if (zebcreator[0] == '\0') {
+        zp_copy_name(zebcreator, first != nullptr ? first->text : nullptr, token_length(first));
+    } else {
+        memcpy(zebsystem, zebcreator, sizeof zebsystem);
+        memcpy(zebcreator, zebname, sizeof zebcreator);
+    }
+    zp_copy_name(zebname, identifier != nullptr ? identifier->text : nullptr,
+                 token_length(identifier));
+    return 0;
+}
+
+ZEB_API int create_zeb_table_entry(Token_*) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.01=>create_zeb_table_entry");
+    if (anchor == nullptr) {
+        CreateAnchor();
+    } else {
+        zp_ws_discard_statement();
+    }
+    curr_col_ix = 0;
+    curr_key_ix = 0;
+    curr_key_col_ix = 0;
+    curr_ref_cons_ix = 0;
+    ref_cons_set = 0;
+    // A length or scale read outside any column (a CAST, say) must not reach
+    // this table's first column; the type code is kept as the grammar expects.
+    len = 0;
+    scale = 0;
+    zp_key_actions_reset();
+    if (anchor == nullptr) return 0;
+    int index = zp_ws_add(anchor->tables, true);
+    TABLE_ENTRY* table = zp_ws_table(index);
+    if (table == nullptr) return 0;
+    curr_tab_ix = index;
+    table->name = zp_ws_store_cstr(zebname);
+    table->creator = zp_ws_store_cstr(zebcreator);
+    PrintString(const_cast<char*>("TABLE NAME"), table->name);
+    return 0;
+}
+
+ZEB_API int create_zeb_column_entry(Token_* column_name) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.04=>create_zeb_column_entry");
+    int type = col_type, length = len, type_scale = scale;
+    len = 0;
+    scale = 0;
+    // ALTER TABLE ... ADD COLUMN and the temporary-table forms have no table
+    // entry of their own.
+    TABLE_ENTRY* table = current_table();
+    if (table == nullptr) return 0;
+    int index = zp_ws_add(anchor->columns, true);
+    COLUMN_ENTRY* column = zp_ws_column(index);
+    if (column == nullptr) return 0;
+    if (curr_col_ix == 0) {
+        table->first_column = static_cast<uint32_t>(index);
+    } else if (COLUMN_ENTRY* previous = current_column()) {
+        previous->next_column = static_cast<uint32_t>(index);
+    }
+    column->type = static_cast<uint32_t>(type) & 0xFFu;
+    column->length = static_cast<uint32_t>(length);
+    column->scale = static_cast<uint32_t>(type_scale);
+    curr_col_ix = index;
+    column->name = store_token(column_name);
+    PrintString(const_cast<char*>("COLUMN NAME"), column->name);
+    if (column->type == 19) {
+        column->type_name = zp_ws_store_cstr(zebname);
+        column->type_creator = zp_ws_store_cstr(zebcreator);
+    }
+    return 0;
+}
+
+ZEB_API int create_distinct_type_entry(void) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.04=>create_distinct_type_entry");
+    if (anchor == nullptr) CreateAnchor();
+    int type = col_type, length = len, type_scale = scale;
+    len = 0;
+    scale = 0;
+    if (anchor == nullptr) return 0;
+    int index = zp_ws_add(anchor->distinct_types, true);
+    DISTINCT_TYPE_ENTRY* entry = zp_ws_distinct_type(index);
+    if (entry == nullptr) return 0;
+    if (DISTINCT_TYPE_ENTRY* previous = zp_ws_distinct_type(curr_dt_ix))
+        previous->next = static_cast<uint32_t>(index);
+    entry->name = zp_ws_store_cstr(zebname);
+    entry->creator = zp_ws_store_cstr(zebcreator);
+    entry->type = static_cast<uint32_t>(type) & 0xFFu;
+    entry->length = static_cast<uint32_t>(length);
+    entry->scale = static_cast<uint32_t>(type_scale);
+    curr_dt_ix = index;
+    return 0;
+}
+
+static void read_int_into(const Token_* token, int* target) {
+    if (token != nullptr) zp_read_int(token->text, token_length(token), target);
+}
+
+ZEB_API int Processlen(Token_* integer) {
+    read_int_into(integer, &len);
+    return 0;
+}
+
+ZEB_API int Processprec(Token_* integer) {
+    read_int_into(integer, &len);
+    return 0;
+}
+
+ZEB_API int Processscale(Token_* integer) {
+    read_int_into(integer, &scale);
+    return 0;
+}
+
+ZEB_API int Processloblen(Token_* integer, char unit) {
+    int n = 0;
+    if (integer == nullptr || !zp_read_int(integer->text, token_length(integer), &n)) return 0;
+    // The unit is applied in 32 bits: 2 G is 0x80000000 and 4 G wraps to 0.
+    uint32_t bytes = static_cast<uint32_t>(n);
+    switch (unit) {
+        case 'K': bytes <<= 10; break;
+        case 'M': bytes <<= 20; break;
+        case 'G': bytes <<= 30; break;
+        default: break;
+    }
+    len = static_cast<int>(bytes);
+    return 0;
+}
+
+ZEB_API int SetObidInt(Token_* integer) {
+    int obid = 0;
+    if (integer == nullptr || !zp_read_int(integer->text, token_length(integer), &obid)) return 0;
+    if (TABLE_ENTRY* table = current_table()) table->obid = obid;
+    return 0;
+}
+
+ZEB_API int add_default_type_to_column(char letter) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.19=>add_default_type_to_column %c", letter);
+    if (COLUMN_ENTRY* column = current_column())
+        column->default_type = static_cast<unsigned char>(letter);
+    return 0;
+}
+
+ZEB_API int add_initial_value_to_column(Token_* value) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.19=>add_initial_value_to_column, %s",
+              token_text(value).c_str());
+    if (COLUMN_ENTRY* column = current_column()) column->default_value = store_token(value);
+    return 0;
+}
+
+ZEB_API int AddFpName(Token_* program_name) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddFpName");
+    if (COLUMN_ENTRY* column = current_column()) column->fieldproc = store_token(program_name);
+    return 0;
+}
+
+ZEB_API int add_constant_to_fp(Token_* constant) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.09=>add_constant_to_fp");
+    if (current_column() == nullptr) return 0;
+    int index = zp_ws_add(anchor->fp_constants, true);
+    FP_CONSTANT_ENTRY* entry = zp_ws_fp_constant(index);
+    COLUMN_ENTRY* column = current_column();
+    if (entry == nullptr || column == nullptr) return 0;
+    entry->value = store_token(constant);
+    entry->next = 0;
+    if (column->first_fp_constant == 0) {
+        column->first_fp_constant = static_cast<uint32_t>(index);
+    } else if (FP_CONSTANT_ENTRY* last =
+                   zp_ws_fp_constant(static_cast<int>(column->last_fp_constant))) {
+        last->next = static_cast<uint32_t>(index);
+    }
+    column->last_fp_constant = static_cast<uint32_t>(index);
+    return 0;
+}
+
+ZEB_API int AddTsName(void) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddTsName %s", zebname);
+    TABLE_ENTRY* table = current_table();
+    if (table == nullptr) return 0;
+    table->ts_name = zp_ws_store_cstr(zebname);
+    if (table->database == 0) table->database = zp_ws_store_cstr(zebcreator);
+    table->ts_database = zp_ws_store_cstr(zebcreator);
+    return 0;
+}
+
+ZEB_API int AddIndexTsName(void) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddIndexTsName %s", zebname);
+    TABLE_ENTRY* table = current_table();
+    if (table == nullptr) return 0;
+    table->index_ts_name = zp_ws_store_cstr(zebname);
+    table->index_ts_qualifier = zp_ws_store_cstr(zebcreator);
+    return 0;
+}
+
+ZEB_API int AddLongTsName(void) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddLongTsName %s", zebname);
+    TABLE_ENTRY* table = current_table();
+    if (table == nullptr) return 0;
+    table->long_ts_name = zp_ws_store_cstr(zebname);
+    table->long_ts_qualifier = zp_ws_store_cstr(zebcreator);
+    return 0;
+}
+
+ZEB_API int AddDbName(Token_* database_name) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddDbName");
+    if (TABLE_ENTRY* table = current_table()) table->database = store_token(database_name);
+    return 0;
+}
+
+ZEB_API int AddEpName(Token_* program_name) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.35=>AddEpName");
+    if (TABLE_ENTRY* table = current_table()) table->editproc = store_token(program_name);
+    return 0;
+}
+
+ZEB_API int AddVpName(Token_* program_name) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.36=>AddVpName");
+    if (TABLE_ENTRY* table = current_table()) table->validproc = store_token(program_name);
+    return 0;
+}
+
+ZEB_API int setCCSID(Token_* keyword) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>setCCSID");
+    if (TABLE_ENTRY* table = current_table()) table->ccsid = store_token(keyword);
+    return 0;
+}
+
+// The hand-over: the host reads the workspace during initRDBTable. The
+// workspace is dropped even when the host throws, so that the next statement
+// does not inherit this one's entries.
+static void hand_over_table() {
+    struct Drop {
+        ~Drop() {
+            DestroyAnchor();
+            ResetTableGlobals();
+        }
+    } drop;
+    TABLE_ENTRY* table = zp_ws_table(1);
+    if (table == nullptr) return;
+    uint32_t creator_offset = table->creator;
+    GetStringName(table->name);
+    std::string name(NameString);
+    GetStringName(creator_offset);
+    std::string creator(NameString);
+    TarzebPopGenTool::initRDBTable(name, creator);
+}
+
+// Rule actions. Operands are numbered from 1 as on the rule's right-hand side.
+namespace {
+
+template <int code>
+void type_code(Token_* const*) {
+    col_type = code;
+}
+
+// Types whose length field is fixed by the type itself.
+template <int code, int length>
+void type_code_length(Token_* const*) {
+    col_type = code;
+    len = length;
+}
+
+template <int bits>
+void table_flag(Token_* const*) {
+    set_table_flag(bits);
+}
+
+template <int bits>
+void column_flag(Token_* const*) {
+    set_column_flag(bits);
+}
+
+template <char letter>
+void default_letter(Token_* const*) {
+    add_default_type_to_column(letter);
+}
+
+template <char unit>
+void lob_length(Token_* const* op) {
+    Processloblen(op[1], unit);
+}
+
+void r_name(Token_* const* op) { zeb_name(op[1]); }
+void r_qualified_name(Token_* const* op) { zeb_creator(op[1], op[3]); }
+void r_length(Token_* const* op) { Processlen(op[1]); }
+void r_precision(Token_* const* op) { Processprec(op[1]); }
+void r_scale(Token_* const* op) { Processscale(op[1]); }
+void r_ccsid(Token_* const* op) { setCCSID(op[2]); }
+void r_ts_name(Token_* const*) { AddTsName(); }
+void r_index_ts(Token_* const*) { AddIndexTsName(); }
+void r_long_ts(Token_* const*) { AddLongTsName(); }
+void r_database(Token_* const* op) { AddDbName(op[3]); }
+void r_editproc(Token_* const* op) { AddEpName(op[2]); }
+void r_validproc(Token_* const* op) { AddVpName(op[2]); }
+void r_obid(Token_* const* op) { SetObidInt(op[2]); }
+void r_table_defn(Token_* const*) { hand_over_table(); }
+void r_create_table(Token_* const* op) { create_zeb_table_entry(op[3]); }
+void r_column(Token_* const* op) {
+    // A new column starts after any earlier constraint has ended, including a
+    // FOREIGN KEY name (...) form, which has no end-of-constraint rule.
+    zp_key_actions_reset();
+    create_zeb_column_entry(op[1]);
+}
+void r_fieldproc(Token_* const* op) { AddFpName(op[1]); }
+void r_fp_constant(Token_* const* op) { add_constant_to_fp(op[1]); }
+void r_literal_default(Token_* const* op) {
+    add_initial_value_to_column(op[1]);
+    add_default_type_to_column('I');
+}
+void r_function_default(Token_* const* op) {
+    add_initial_value_to_column(op[3]);
+    add_default_type_to_column('I');
+}
+void r_distinct_type(Token_* const*) { create_distinct_type_entry(); }
+
+}  // namespace
+
+extern const RuleAction zp_table_rule_actions[] = {
+    {32, r_name},
+    {33, r_qualified_name},
+    {85, type_code_length<4, 1>},    // CHARACTER
+    {86, type_code<4>},              // CHARACTER (n)
+    {87, type_code_length<4, 1>},    // CHAR
+    {88, type_code<4>},              // CHAR (n)
+    {91, type_code<5>},              // VARCHAR (n)
+    {92, type_code_length<6, 0>},    // LONG VARCHAR
+    {93, type_code_length<7, 0>},    // GRAPHIC
+    {94, type_code<7>},              // GRAPHIC (n)
+    {95, type_code<8>},              // VARGRAPHIC (n)
+    {96, type_code_length<9, 0>},    // LONG VARGRAPHIC
+    {117, type_code_length<13, 0>},  // DECIMAL
+    {118, type_code<13>},
+    {119, type_code<13>},
+    {120, type_code_length<13, 0>},  // DEC
+    {121, type_code<13>},
+    {122, type_code<13>},
+    {123, type_code_length<1, 0>},   // INTEGER
+    {124, type_code_length<1, 0>},   // INT
+    {125, type_code_length<2, 0>},   // SMALLINT
+    {126, type_code_length<3, 0>},   // FLOAT
+    {127, type_code<3>},             // FLOAT (p)
+    {128, type_code_length<14, 0>},  // REAL
+    {129, type_code_length<3, 0>},   // DOUBLE
+    {130, type_code_length<3, 0>},   // DOUBLE PRECISION
+    {131, r_length},
+    {132, r_precision},
+    {133, r_scale},
+    {134, type_code_length<10, 0>},  // DATE
+    {135, type_code_length<11, 0>},  // TIME
+    {139, type_code_length<12, 0>},  // TIMESTAMP
+    {147, type_code<16>},            // BLOB
+    {148, type_code<17>},            // CLOB
+    {149, type_code<18>},            // DBCLOB
+    {150, lob_length<' '>},
+    {151, lob_length<' '>},          // the suffix of the token is not applied
+    {152, lob_length<'K'>},
+    {153, lob_length<'M'>},
+    {154, lob_length<'G'>},
+    {155, type_code_length<15, 0>},  // UNDEFINED
+    {609, r_ccsid},
+    {615, r_ts_name},
+    {618, r_index_ts},
+    {619, r_long_ts},
+    {620, r_database},
+    {621, r_editproc},
+    {622, r_validproc},
+    {623, table_flag<TABLE_AUDIT_NONE>},
+    {624, table_flag<TABLE_AUDIT_CHANGES>},
+    {625, table_flag<TABLE_AUDIT_ALL>},
+    {628, r_obid},
+    {629, table_flag<TABLE_RESTRICT_ON_DROP>},
+    {630, table_flag<TABLE_CAPTURE_NONE>},
+    {631, table_flag<TABLE_CAPTURE_CHANGES>},
+    {634, r_table_defn},
+    {638, r_create_table},
+    {647, r_column},
+    {649, type_code_length<19, 0>},  // distinct type
+    {654, column_flag<COLUMN_WITH_DEFAULT>},
+    {655, column_flag<COLUMN_FOR_BIT_DATA>},
+    {656, column_flag<COLUMN_FOR_SBCS_DATA>},
+    {657, column_flag<COLUMN_FOR_MIXED_DATA>},
+    {659, column_flag<COLUMN_NOT_LOGGED>},
+    {660, column_flag<COLUMN_COMPACT>},
+    {662, column_flag<COLUMN_NOT_NULL>},
+    {666, r_fieldproc},
+    {667, r_fieldproc},
+    {670, r_fp_constant},
+    {676, default_letter<'Y'>},
+    {677, r_literal_default},
+    {678, default_letter<'N'>},
+    {680, r_function_default},
+    {682, default_letter<'D'>},
+    {683, default_letter<'D'>},
+    {684, default_letter<'T'>},
+    {685, default_letter<'T'>},
+    {686, default_letter<'T'>},
+    {687, default_letter<'T'>},
+    {688, default_letter<'S'>},
+    {689, default_letter<'S'>},
+    {690, default_letter<'S'>},
+    {691, default_letter<'S'>},
+    {692, default_letter<'U'>},
+    {693, default_letter<'C'>},
+    {694, default_letter<'C'>},
+    {1326, r_distinct_type},
+};
+
+extern const int zp_table_rule_action_count =
+    static_cast<int>(sizeof zp_table_rule_actions / sizeof zp_table_rule_actions[0]);
