@@ -151,7 +151,9 @@ std::vector<Case> cases() {
         // expands them; both messages on one line.
         {"tabs", "\tSELECT\tA,\t$$ FROM T;\n", true,
          {single(4, 4, 1, 9, 1), single(15, 0, 1, 12, 2)}},
-        {"tabs_in_range", "\tSELECT\tA\tB\tC FROM T;\n", true, {range(5, 0, 1, 10, 1, 14, 1)}},
+        {"tabs_in_range", "\tSELECT\tA\tB\tC FROM T;\n", true, {range(5, 0, 1, 11, 1, 13, 1)}},
+        {"tabs_over_lines", "SELECT\tA\n\t\tB\tC\nD\nE\tF;\n", true,
+         {range(7, 0, 2, 3, 4, 3, 1)}},
         {"two_on_one_line", "CREATE TABLE T (A INTEGR, B CHARR);\nSELECT 1;\n", true,
          {single(4, 4, 1, 20, 6), single(4, 4, 1, 30, 5)}},
         // A single-token message at the start or the end of an open deletion
