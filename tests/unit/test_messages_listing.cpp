@@ -235,3 +235,23 @@ TEST(ListingCounts, NoMessagesLeavesMinusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ranges starting on a line longer than a string area keep their copies
+// apart: both are printed against the whole line.
+TEST(ListingLongLines, RangesOnALineLongerThanAnArea) {
+    const std::string huge = "SELECT " + std::string(9000, 'a') + "\n";
+    Case c{"huge", huge + "  B;\n", false,
+           {range(7, 0, 1, 3, 2, 3, 1), range(6, 4, 1, 5, 1, 9, 1)}};
+    const Outputs run = run_case(c);
+    EXPECT_EQ(2, errcnt);
+    const std::string inner = "     1. " + huge + "            <--->\n"
+                              "*** Syntax Error: Symbols merged to form )";
+    EXPECT_NE(std::string::npos, run.out.find(inner));
+    const std::string outer = "     1. " + huge + "     2.   B;\n        -->\n"
+                              "*** Syntax Error: Misplaced construct(s)\n\n";
+    EXPECT_EQ(run.out.size() - outer.size(), run.out.rfind(outer));
+}
+
+}  // namespace
