@@ -30,10 +30,8 @@ int16_t* zp_scope_index = nullptr;
 int16_t* zp_scope_position = nullptr;
 ZpStateSeen** zp_state_seen = nullptr;
 
-const unsigned short* action = zp_action;
-const short* check = zp_check;
-const short* terminal_index = zp_symbol_name_index;
-const short* non_terminal_index = zp_symbol_name_index;
+// action, check, terminal_index and non_terminal_index are defined beside
+// the tables in the generated parse_tables.cpp.
 
 // ---------------------------------------------------------------------------
 // Table lookups.
