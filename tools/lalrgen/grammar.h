@@ -169,6 +169,10 @@ struct Tables {
     int lookahead_entries_1 = 0, lookahead_entries_2 = 0;
     int explicit_entries = 0;
     int row_count = 0;
+    // For the report, by state number: every non-error action on a terminal
+    // and the row's default.
+    std::vector<std::map<int, Act>> terminal_actions;
+    std::vector<Act> default_action;
 };
 
 struct Names {

@@ -109,6 +109,16 @@ std::string act_text(const Grammar& g, const Automaton& a, const Act& x) {
     }
 }
 
+std::string item_text(const Grammar& g, const Item& it) {
+    const Rule& r = g.rules[it.rule];
+    std::string s = g.symbols[r.lhs].name + " ::=";
+    for (size_t i = 0; i <= r.rhs.size(); i++) {
+        if ((int)i == it.dot) s += " .";
+        if (i < r.rhs.size()) s += " " + g.symbols[r.rhs[i]].name;
+    }
+    return s;
+}
+
 // Makes the most frequent reduction among the entries the row's default.
 void choose_fallback(LookRow& row) {
     std::map<Act, int> count;
@@ -225,10 +235,10 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
                     declared = declared && found;
                 }
                 if (!declared) {
-                    err = "conflict in the state with " + std::to_string(a.states[q].kernel.size()) +
-                          " kernel items (first: rule " + std::to_string(a.states[q].kernel[0].rule) +
-                          ") on " + g.symbols[t].name + " is not decided by three tokens:";
-                    for (const Act& x : acts) err += " " + act_text(g, a, x) + ";";
+                    err = "conflict on " + g.symbols[t].name + " not decided by three tokens (";
+                    for (size_t i = 0; i < acts.size(); i++) err += (i ? ", " : "") + act_text(g, a, acts[i]);
+                    err += ") in the state of";
+                    for (const Item& it : a.states[q].kernel) err += " [" + item_text(g, it) + "]";
                     return false;
                 }
                 res.how = Resolution::Shifted;

@@ -163,27 +163,22 @@ bool write_report(const std::string& path, const Grammar& g, const Automaton& a,
         o << "state " << num << " (base " << t.state_base[num] << ", by "
           << (st.accessing ? g.symbols[st.accessing].name : std::string("start")) << ")\n";
         for (const Item& it : st.kernel) o << "    " << item_text(g, it) << "\n";
-        for (auto& e : st.go) {
-            bool term = g.symbols[e.first].terminal;
-            Act x = e.second == kAcceptTarget ? Act{Act::Accept, 0} : Act{Act::Shift, e.second};
-            auto d = c.decided.find({a.by_number[num], e.first});
-            if (d != c.decided.end()) x = d->second;
-            o << "  " << g.symbols[e.first].name << ": " << act_text(a, c, x, term) << "\n";
+        const std::map<int, Act>& acts = t.terminal_actions[num];
+        const Act& fallback = t.default_action[num];
+        for (auto& e : acts)
+            if (e.second != fallback)
+                o << "  " << g.symbols[e.first].name << ": " << act_text(a, c, e.second, true) << "\n";
+        for (auto& e : st.go)
+            if (!g.symbols[e.first].terminal)
+                o << "  " << g.symbols[e.first].name << ": " << act_text(a, c, Act{Act::Shift, e.second}, false)
+                  << "\n";
+        o << "  default: " << act_text(a, c, fallback, true);
+        if (fallback.kind == Act::Reduce) {
+            o << " on";
+            for (auto& e : acts)
+                if (e.second == fallback) o << " " << g.symbols[e.first].name;
         }
-        for (size_t k = 0; k < st.reductions.size(); k++) {
-            std::string on;
-            int count = 0;
-            for (int x = 1; x <= g.symbol_count(); x++) {
-                if (!st.lookahead[k].test(x)) continue;
-                auto d = c.decided.find({a.by_number[num], x});
-                if (d != c.decided.end() && d->second != Act{Act::Reduce, st.reductions[k]}) continue;
-                if (st.target(x) != -1 && d == c.decided.end()) continue;
-                count++;
-                if (count <= 8) on += " " + g.symbols[x].name;
-            }
-            if (count > 8) on += " ... (" + std::to_string(count) + " terminals)";
-            o << "  reduce " << st.reductions[k] << " on" << on << "\n";
-        }
+        o << "\n";
     }
     std::ofstream out(path, std::ios::binary);
     out << o.str();

@@ -34,6 +34,8 @@ bool build_tables(const Grammar& g, const Automaton& a, const Conflicts& c, Tabl
     t.accessing.assign(nstates + 1, 0);
     t.action_symbols.assign(nstates + 1, {});
     t.candidates.assign(nstates + 1, {});
+    t.terminal_actions.assign(nstates + 1, {});
+    t.default_action.assign(nstates + 1, Act{});
 
     std::vector<std::map<int, Act>> gotos(nstates + 1);
     for (int num = 1; num <= nstates; num++) {
@@ -64,6 +66,8 @@ bool build_tables(const Grammar& g, const Automaton& a, const Conflicts& c, Tabl
         SymRow row;
         row.state_number = num;
         row.fallback = most_frequent_reduction(acts);
+        t.terminal_actions[num] = acts;
+        t.default_action[num] = row.fallback;
         for (auto& e : acts)
             if (e.second != row.fallback) row.entries[e.first] = e.second;
         rows.push_back(row);
