@@ -1,0 +1,10 @@
+/* Keyword lookup shared by the scanner and by anyone else who has to know
+ * whether a word is a keyword (the recovery's keyword-as-identifier repair). */
+#ifndef ZEBPARSE_LEXER_KEYWORDS_H
+#define ZEBPARSE_LEXER_KEYWORDS_H
+
+/* The keyword terminal of the word of length bytes at word, compared without
+ * regard to case; REGULAR_IDENTIFIER when it is no keyword. */
+short zp_keyword_terminal(const char* word, long length);
+
+#endif
