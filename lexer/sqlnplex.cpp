@@ -1,0 +1,722 @@
+/* Source reader and token scanner (module sqlnplex).
+ *
+ * The whole source is read into one buffer sized to it, followed by a NUL
+ * (the scanner's end mark) and a line feed. Nothing in it moves or is
+ * overwritten before exitlex(), so every token text, and every text another
+ * module cuts between two tokens, stays valid for the whole run. Character
+ * string literals get their cleaned-up value in the string buffer, at the
+ * offset of their opening quote plus one: the value is always shorter than
+ * its source, so values never overlap, and the source of a value is found
+ * again by arithmetic. */
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zebparse/zebparse.h"
+#include "zebparse/codepage.h"
+#include "support/trace_gate.h"
+#include "table_constants.h"
+#include "lexer/keywords.h"
+#include "lexer/source.h"
+
+unsigned int curline = 1;
+int num_tok = 0;
+
+namespace {
+
+const char kModule[] = "sqlnplex";
+
+/* Terminal numbers the scanner hands out that are no grammar names. */
+constexpr short kEndOfInput = T_END_OF_INPUT;
+constexpr short kIllegal = 0;
+
+/* Room between a line feed and the data end below which a full buffer is
+ * refilled (the refill rule). */
+constexpr ptrdiff_t kRefillReserve = 256;
+constexpr size_t kMinCapacity = 64 * 1024;
+/* A token's length is a 16-bit field. */
+constexpr ptrdiff_t kMaxTokenLength = 32767;
+
+/* Classes of a token's first byte. */
+enum FirstClass : unsigned char {
+    F_ILLEGAL,
+    F_END,      // NUL: the end mark, or a NUL inside the source
+    F_SPACE,    // blank, tab, vertical tab, form feed, carriage return
+    F_NEWLINE,
+    F_LETTER,
+    F_WORD,     // "#", "$", "@", and lead bytes that are no letters
+    F_DIGIT,
+    F_PERIOD,
+    F_QUOTE,
+    F_DQUOTE,
+    F_MINUS,
+    F_COLON,
+    F_LESS,
+    F_GREATER,
+    F_CARET,
+    F_EXCLAMATION,
+    F_BAR,
+    F_SINGLE,   // one-byte operator: see kSingleTerminal
+};
+
+/* Classes of a byte inside a word. */
+enum WordClass : unsigned char { W_END, W_CHAR, W_LEAD };
+
+constexpr bool is_letter(unsigned c) { return ((c | 0x20u) - 'a') < 26u; }
+constexpr bool is_digit(unsigned c) { return (c - '0') < 10u; }
+constexpr bool is_hex_digit(unsigned c) { return is_digit(c) || ((c | 0x20u) - 'a') < 6u; }
+
+struct ClassTables {
+    unsigned char first[256];
+    unsigned char word[256];
+    unsigned char host[256];    // bytes after the first of a host variable name
+    short single[256];          // terminal of a one-byte operator
+};
+
+constexpr ClassTables make_class_tables() {
+    ClassTables t{};
+    for (unsigned c = 0; c < 256; ++c) {
+        unsigned char f = F_ILLEGAL;
+        if (is_letter(c)) f = F_LETTER;
+        else if (is_digit(c)) f = F_DIGIT;
+        t.first[c] = f;
+        bool word = is_letter(c) || is_digit(c) || c == '#' || c == '$' || c == '@' || c == '_';
+        t.word[c] = word ? W_CHAR : W_END;
+        t.host[c] = (word || c == '-') ? 1 : 0;
+    }
+    t.first[0] = F_END;
+    t.first[' '] = t.first['\t'] = t.first['\v'] = t.first['\f'] = t.first['\r'] = F_SPACE;
+    t.first['\n'] = F_NEWLINE;
+    t.first['#'] = t.first['$'] = t.first['@'] = F_WORD;
+    t.first['.'] = F_PERIOD;
+    t.first['\''] = F_QUOTE;
+    t.first['"'] = F_DQUOTE;
+    t.first['-'] = F_MINUS;
+    t.first[':'] = F_COLON;
+    t.first['<'] = F_LESS;
+    t.first['>'] = F_GREATER;
+    t.first['^'] = F_CARET;
+    t.first['!'] = F_EXCLAMATION;
+    t.first['|'] = F_BAR;
+    const struct { unsigned char c; short terminal; } singles[] = {
+        {'(', T_LEFT_PAREN},     {')', T_RIGHT_PAREN},     {',', T_COMMA},
+        {';', T_SEMICOLON},      {'?', T_QUESTION_MARK},   {'+', T_PLUS_SIGN},
+        {'*', T_ASTERISK},       {'/', T_SOLIDUS},         {'=', T_EQUALS_OPERATOR},
+        {'&', T_AMPERSAND},      {'%', T_PERCENT},         {'_', T_UNDERSCORE},
+        {'[', T_LEFT_BRACKET},   {']', T_RIGHT_BRACKET},
+    };
+    for (const auto& s : singles) {
+        t.first[s.c] = F_SINGLE;
+        t.single[s.c] = s.terminal;
+    }
+    return t;
+}
+
+constexpr ClassTables kDefaultClasses = make_class_tables();
+
+/* Reader state. */
+char* text_buffer = nullptr;
+size_t text_capacity = 0;      // data bytes the text buffer holds (2 more follow)
+char* data_end = nullptr;      // one past the last source byte; the NUL stands here
+char* string_buffer = nullptr;
+size_t string_capacity = 0;    // bytes of the string buffer
+bool initial_read = false;     // nothing can point into the buffers yet
+
+/* Buffers replaced while texts may still point into them; freed by exitlex(). */
+void** retired = nullptr;
+size_t retired_count = 0;
+size_t retired_capacity = 0;
+
+/* Scanner state. */
+char* scan_position = nullptr;
+char* token_start = nullptr;
+ptrdiff_t line_origin = -1;    // offset of the byte before column 1 of the current line
+unsigned char lead_byte[256];
+unsigned char first_class[256];
+unsigned char word_class[256];
+
+int sqlnplex_trace_gate = 0;
+
+[[noreturn]] void out_of_space() {
+    fputs("No more space\n", stdout);
+    fflush(stdout);
+    throw ParserException(12);
+}
+
+void* allocate(size_t bytes) {
+    void* p = malloc(bytes);
+    if (p == nullptr) out_of_space();
+    return p;
+}
+
+/* Keeps a replaced buffer alive until exitlex() unless nothing can refer to it. */
+void retire(void* buffer) {
+    if (buffer == nullptr) return;
+    if (initial_read) {
+        free(buffer);
+        return;
+    }
+    if (retired_count == retired_capacity) {
+        size_t capacity = retired_capacity ? retired_capacity * 2 : 8;
+        void** grown = static_cast<void**>(realloc(retired, capacity * sizeof(void*)));
+        if (grown == nullptr) {
+            free(buffer);
+            out_of_space();
+        }
+        retired = grown;
+        retired_capacity = capacity;
+    }
+    retired[retired_count++] = buffer;
+}
+
+bool in_range(const char* p, const char* begin, size_t bytes) {
+    // Compared as integers: p may belong to another object entirely.
+    uintptr_t u = reinterpret_cast<uintptr_t>(p);
+    uintptr_t b = reinterpret_cast<uintptr_t>(begin);
+    return begin != nullptr && u >= b && u - b < bytes;
+}
+
+/* Moves the text buffer to a larger block, carrying along the scanner's
+ * pointers and the texts of the ring records, if a ring is given. */
+void grow_text_buffer(size_t capacity, Token_* ring) {
+    char* old = text_buffer;
+    size_t used = static_cast<size_t>(data_end - old);
+    char* grown = static_cast<char*>(allocate(capacity + 2));
+    memcpy(grown, old, used);
+    auto rebase = [&](char*& p) {
+        if (in_range(p, old, text_capacity + 2)) p = grown + (p - old);
+    };
+    rebase(scan_position);
+    rebase(token_start);
+    if (ring != nullptr) {
+        for (Token_* t = ring->next; t != nullptr && t != ring; t = t->next) rebase(t->text);
+        rebase(ring->text);
+    }
+    data_end = grown + used;
+    text_buffer = grown;
+    text_capacity = capacity;
+    retire(old);
+}
+
+/* A literal whose source starts at offset o gets its value at o + 1 of the
+ * string buffer, so the string buffer must reach the data end. */
+void fit_string_buffer() {
+    size_t need = static_cast<size_t>(data_end - text_buffer) + 2;
+    if (string_buffer != nullptr && string_capacity >= need) return;
+    size_t capacity = text_capacity + 2;
+    char* fresh = static_cast<char*>(allocate(capacity));
+    retire(string_buffer);
+    string_buffer = fresh;
+    string_capacity = capacity;
+}
+
+[[noreturn]] void read_error() {
+    ZEB_TRACE(sqlnplex_trace_gate, kModule, "*** Error reading input file");
+    throw ParserException(12);
+}
+
+/* Reads the stream to its end, growing the buffer as it goes: a stream that
+ * grows or shrinks while it is read is read as far as it goes. */
+void fill(Token_* ring) {
+    if (srcfile == nullptr) read_error();
+    for (;;) {
+        if (data_end == text_buffer + text_capacity) {
+            size_t capacity = text_capacity < kMinCapacity ? kMinCapacity : text_capacity * 2;
+            grow_text_buffer(capacity, ring);
+        }
+        size_t room = static_cast<size_t>(text_buffer + text_capacity - data_end);
+        size_t got = fread(data_end, 1, room, srcfile);
+        if (got == 0) {
+            if (ferror(srcfile)) read_error();
+            break;
+        }
+        data_end += got;
+    }
+    data_end[0] = '\0';
+    data_end[1] = '\n';
+    fit_string_buffer();
+}
+
+/* Bytes left in the stream from its position, or -1 when it cannot tell. */
+long remaining_bytes(FILE* stream) {
+    if (stream == nullptr) return -1;
+    long here = ftell(stream);
+    if (here < 0 || fseek(stream, 0, SEEK_END) != 0) return -1;
+    long end = ftell(stream);
+    if (fseek(stream, here, SEEK_SET) != 0) read_error();  // would lose the source
+    return end >= here ? end - here : -1;
+}
+
+void learn_lead_bytes() {
+    memset(lead_byte, 0, sizeof lead_byte);
+    ZEB_TRACE(sqlnplex_trace_gate, kModule, "Get Windows DBCS start bytes");
+    CPINFO info;
+    memset(&info, 0, sizeof info);
+    if (GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 &&
+        !(info.LeadByte[0] == 0 && info.LeadByte[1] == 0)) {
+        for (int i = 0; i + 1 < MAX_LEADBYTES; i += 2) {
+            unsigned low = info.LeadByte[i], high = info.LeadByte[i + 1];
+            if (low == 0 && high == 0) break;
+            for (unsigned b = low; b <= high; ++b) lead_byte[b] = 1;
+        }
+    }
+    lead_byte[0] = 0;  // the NUL end mark never pairs with the byte after it
+
+    memcpy(first_class, kDefaultClasses.first, sizeof first_class);
+    memcpy(word_class, kDefaultClasses.word, sizeof word_class);
+    for (unsigned b = 1; b < 256; ++b) {
+        if (!lead_byte[b]) continue;
+        word_class[b] = W_LEAD;
+        // White space is skipped before a token is classified, and a letter
+        // is first tested for a prefixed literal; either way it stays.
+        unsigned char f = first_class[b];
+        if (f != F_SPACE && f != F_NEWLINE && f != F_LETTER) first_class[b] = F_WORD;
+    }
+}
+
+/* Exponent: p is on "E" or "e". Returns the position after the exponent, or
+ * p itself when no digits follow (the letter then begins the next token). */
+inline char* scan_exponent(char* p) {
+    unsigned char c = static_cast<unsigned char>(p[1]);
+    if (is_digit(c)) {
+        p += 2;
+    } else if ((c == '+' || c == '-') && is_digit(static_cast<unsigned char>(p[2]))) {
+        p += 3;
+    } else {
+        return p;
+    }
+    while (is_digit(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+/* Digits after a decimal point, then an optional exponent. */
+inline char* scan_fraction(char* p, short& kind) {
+    while (is_digit(static_cast<unsigned char>(*p))) ++p;
+    if ((static_cast<unsigned char>(*p) | 0x20u) == 'e') {
+        kind = T_APPROXIMATE_NUMERIC_LITERAL;
+        return scan_exponent(p);
+    }
+    kind = T_EXACT_NUMERIC_LITERAL;
+    return p;
+}
+
+/* The closing quote of a literal whose body starts at p, doubled quotes
+ * being part of the body; null when the data end comes first. */
+inline char* find_closing(char* p, char quote) {
+    for (;;) {
+        char* hit = static_cast<char*>(memchr(p, quote, static_cast<size_t>(data_end - p)));
+        if (hit == nullptr) return nullptr;
+        if (hit[1] != quote) return hit;  // hit[1] may be the NUL end mark
+        p = hit + 2;
+    }
+}
+
+void trace_token(const Token_* token) {
+    char text[256];
+    size_t n = token->length > 0 ? static_cast<size_t>(token->length) : 0;
+    if (n > 255) n = 255;
+    if (n > 0) memcpy(text, token->text, n);
+    text[n] = '\0';
+    ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX::Token class is %d token is %s",
+              static_cast<int>(token->kind), text);
+}
+
+}  // namespace
+
+int initlex(void) {
+    curline = 1;
+    num_tok = 0;
+    exitlex();  // a run interrupted before exitlex() leaves its buffers here
+
+    long hint = remaining_bytes(srcfile);
+    // One spare byte lets the read that meets the end of the stream happen
+    // without growing the buffer.
+    text_capacity = hint >= 0 ? static_cast<size_t>(hint) + 1 : 4 * kMinCapacity;
+    text_buffer = static_cast<char*>(allocate(text_capacity + 2));
+    data_end = text_buffer;
+    scan_position = token_start = text_buffer;
+    line_origin = -1;
+
+    initial_read = true;
+    try {
+        readbuf();
+    } catch (...) {
+        initial_read = false;
+        throw;
+    }
+    initial_read = false;
+
+    learn_lead_bytes();
+    return 0;
+}
+
+int readbuf(void) {
+    if (text_buffer == nullptr) return 0;
+    fill(nullptr);
+    return 0;
+}
+
+int nextbuf(Token_* token) {
+    if (text_buffer == nullptr) return 0;
+    // The ring's texts go to the front of a fresh buffer, followed by the
+    // unread rest; the old buffer stays alive for texts held elsewhere.
+    size_t need = static_cast<size_t>(data_end - token_start);
+    if (token != nullptr) {
+        for (Token_* t = token->next; t != nullptr && t != token; t = t->next)
+            if (t->text != nullptr && t->length > 0) need += static_cast<size_t>(t->length);
+    }
+    size_t capacity = need + 1 > text_capacity ? need + 1 : text_capacity;
+    char* fresh = static_cast<char*>(allocate(capacity + 2));
+    char* write = fresh;
+    if (token != nullptr) {
+        for (Token_* t = token->next; t != nullptr && t != token; t = t->next) {
+            if (t->text == nullptr) continue;
+            char* old = t->text;
+            t->text = write;
+            if (t->length > 0) {
+                memcpy(write, old, static_cast<size_t>(t->length));
+                write += t->length;
+            }
+        }
+    }
+    size_t rest = static_cast<size_t>(data_end - token_start);
+    memcpy(write, token_start, rest);
+    ptrdiff_t shift = (write - fresh) - (token_start - text_buffer);
+    scan_position = write + (scan_position - token_start);
+    token_start = write;
+    line_origin += shift;
+    data_end = write + rest;
+
+    char* old = text_buffer;
+    text_buffer = fresh;
+    text_capacity = capacity;
+    retire(old);
+    fill(token);
+    return 0;
+}
+
+void exitlex(void) {
+    free(text_buffer);
+    free(string_buffer);
+    for (size_t i = 0; i < retired_count; ++i) free(retired[i]);
+    free(retired);
+    text_buffer = string_buffer = nullptr;
+    data_end = scan_position = token_start = nullptr;
+    text_capacity = string_capacity = 0;
+    retired = nullptr;
+    retired_count = retired_capacity = 0;
+}
+
+int doexp(void) {
+    if (scan_position != nullptr) scan_position = scan_exponent(scan_position);
+    return 0;
+}
+
+short sqlkeywd(void) {
+    if (token_start == nullptr) return T_REGULAR_IDENTIFIER;
+    return zp_keyword_terminal(token_start, scan_position - token_start);
+}
+
+int sqlnp_gettok(Token_* token) {
+    char* p = scan_position;
+    if (p == nullptr) {  // no source: nothing but the end of the input
+        num_tok++;
+        token->kind = kEndOfInput;
+        token->text = nullptr;
+        token->length = 0;
+        token->location = curline << 8;
+        token->line_break = 0;
+        return 0;
+    }
+    unsigned char line_break = 0;
+    unsigned char no_separator = 0;
+    short kind;
+    char* start;
+    char* text = nullptr;      // set for texts outside the source (literal values)
+    ptrdiff_t length = 0;
+
+    for (;;) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        unsigned char cls;
+        while ((cls = first_class[c]) == F_SPACE || cls == F_NEWLINE) {
+            ++p;
+            if (cls == F_NEWLINE) {
+                if (data_end == text_buffer + text_capacity && data_end - p < kRefillReserve) {
+                    token_start = scan_position = p;
+                    nextbuf(token);
+                    p = token_start;
+                }
+                ++curline;
+                line_break = 1;
+                line_origin = (p - text_buffer) - 1;
+            }
+            c = static_cast<unsigned char>(*p);
+        }
+        start = p;
+
+        switch (cls) {
+        case F_END:
+            kind = kEndOfInput;
+            break;
+
+        case F_LETTER:
+            if (p[1] == '\'') {
+                // Prefixed literal: B'bits', X'hex digits' or N'national text'.
+                unsigned char prefix = static_cast<unsigned char>(c | 0x20u);
+                kind = prefix == 'b'   ? short(T_BIT_STRING_LITERAL)
+                       : prefix == 'x' ? short(T_HEX_STRING_LITERAL)
+                       : prefix == 'n' ? short(T_NATIONAL_CHAR_STRING_LITERAL)
+                                       : kIllegal;
+                if (kind == kIllegal) {
+                    p += 2;
+                    break;
+                }
+                char* body = p + 2;
+                char* close = static_cast<char*>(
+                    memchr(body, '\'', static_cast<size_t>(data_end - body)));
+                if (close == nullptr) {
+                    kind = kIllegal;
+                    p = data_end;
+                    break;
+                }
+                if (kind == T_BIT_STRING_LITERAL) {
+                    for (char* q = body; q < close; ++q)
+                        if (*q != '0' && *q != '1') kind = kIllegal;
+                } else if (kind == T_HEX_STRING_LITERAL) {
+                    for (char* q = body; q < close; ++q)
+                        if (!is_hex_digit(static_cast<unsigned char>(*q))) kind = kIllegal;
+                }
+                p = close + 1;
+                break;
+            }
+            [[fallthrough]];
+        case F_WORD: {
+            bool double_byte = false;
+            for (;;) {
+                while (word_class[static_cast<unsigned char>(*p)] == W_CHAR) ++p;
+                if (word_class[static_cast<unsigned char>(*p)] != W_LEAD) break;
+                if (p == start)
+                    ZEB_TRACE(sqlnplex_trace_gate, kModule, "String starts with dbcs character");
+                else
+                    ZEB_TRACE(sqlnplex_trace_gate, kModule, "String includes dbcs character");
+                double_byte = true;
+                // A lead byte just before the end mark stands alone.
+                p += p[1] == '\0' ? 1 : 2;
+            }
+            if (double_byte || p[-1] == '_')
+                kind = T_REGULAR_IDENTIFIER;
+            else
+                kind = zp_keyword_terminal(start, p - start);
+            break;
+        }
+
+        case F_DIGIT:
+            ++p;
+            while (is_digit(static_cast<unsigned char>(*p))) ++p;
+            if (*p == '.') {
+                p = scan_fraction(p + 1, kind);
+            } else if ((static_cast<unsigned char>(*p) | 0x20u) == 'e') {
+                kind = T_APPROXIMATE_NUMERIC_LITERAL;
+                p = scan_exponent(p);
+            } else {
+                kind = T_UNSIGNED_INTEGER;
+            }
+            if (is_letter(static_cast<unsigned char>(*p))) no_separator = 1;
+            break;
+
+        case F_PERIOD:
+            if (is_digit(static_cast<unsigned char>(p[1]))) {
+                p = scan_fraction(p + 1, kind);
+                if (is_letter(static_cast<unsigned char>(*p))) no_separator = 1;
+            } else if (p[1] == '.') {
+                kind = T_DOUBLE_PERIOD;
+                p += 2;
+            } else {
+                kind = T_PERIOD;
+                p += 1;
+            }
+            break;
+
+        case F_QUOTE: {
+            // The value goes to the string buffer as it is found, a run of
+            // body bytes at a time, one quote for each doubled quote.
+            char* out = string_buffer + (p - text_buffer) + 1;
+            text = out;
+            char* q = p + 1;
+            for (;;) {
+                char* hit = static_cast<char*>(memchr(q, '\'', static_cast<size_t>(data_end - q)));
+                if (hit == nullptr) {
+                    kind = T_QUOTE;  // the lone quote; the rest is scanned anew
+                    text = nullptr;
+                    p = start + 1;
+                    break;
+                }
+                memcpy(out, q, static_cast<size_t>(hit - q));
+                out += hit - q;
+                if (hit[1] == '\'') {
+                    *out++ = '\'';
+                    q = hit + 2;
+                    continue;
+                }
+                kind = T_CHAR_STRING_LITERAL;
+                length = out - text;
+                p = hit + 1;
+                break;
+            }
+            break;
+        }
+
+        case F_DQUOTE:
+            if (p[1] == '"' && p[2] != '"') {
+                kind = kIllegal;  // "" names nothing
+                p += 2;
+            } else if (char* close = find_closing(p + 1, '"')) {
+                kind = T_DELIMITED_IDENTIFIER;
+                p = close + 1;
+            } else {
+                kind = T_DOUBLE_QUOTE;
+                p += 1;
+            }
+            break;
+
+        case F_MINUS:
+            if (p[1] == '-') {
+                // Comment to the line end; the line feed is white space.
+                char* eol = static_cast<char*>(
+                    memchr(p + 2, '\n', static_cast<size_t>(data_end - (p + 2))));
+                p = eol != nullptr ? eol : data_end;
+                continue;
+            }
+            kind = T_MINUS_SIGN;
+            p += 1;
+            break;
+
+        case F_COLON: {
+            unsigned char n = static_cast<unsigned char>(p[1]);
+            if (is_letter(n) || n == '#' || n == '$' || n == '@') {
+                p += 2;
+                while (kDefaultClasses.host[static_cast<unsigned char>(*p)]) ++p;
+                kind = T_EMBEDDED_VARIABLE_NAME;
+            } else {
+                kind = T_COLON;
+                p += 1;
+            }
+            break;
+        }
+
+        case F_LESS:
+            if (p[1] == '>') {
+                kind = T_NOT_EQUALS_OPERATOR;
+                p += 2;
+            } else if (p[1] == '=') {
+                kind = T_LESS_THAN_OR_EQUALS_OPERATOR;
+                p += 2;
+            } else {
+                kind = T_LESS_THAN_OPERATOR;
+                p += 1;
+            }
+            break;
+
+        case F_GREATER:
+            if (p[1] == '=') {
+                kind = T_GREATER_THAN_OR_EQUALS_OPERATOR;
+                p += 2;
+            } else {
+                kind = T_GREATER_THAN_OPERATOR;
+                p += 1;
+            }
+            break;
+
+        case F_CARET:
+            if (p[1] == '=') {
+                kind = T_NOT_EQUALS_OPERATOR;
+                p += 2;
+            } else {
+                kind = kIllegal;
+                p += 1;
+            }
+            break;
+
+        case F_EXCLAMATION:
+            if (p[1] == '!') {
+                kind = T_CONCAT_OPERATOR2;
+                p += 2;
+            } else {
+                kind = T_EXCLAMATION_MARK;
+                p += 1;
+            }
+            break;
+
+        case F_BAR:
+            if (p[1] == '|') {
+                kind = T_CONCAT_OPERATOR;
+                p += 2;
+            } else {
+                kind = T_VERTICAL_BAR;
+                p += 1;
+            }
+            break;
+
+        case F_SINGLE:
+            kind = kDefaultClasses.single[c];
+            p += 1;
+            break;
+
+        default:
+            kind = kIllegal;
+            p += 1;
+            break;
+        }
+        break;
+    }
+
+    token_start = start;
+    scan_position = p;
+
+    num_tok++;
+    token->kind = kind;
+    if (text == nullptr) {
+        text = start;
+        length = p - start;
+    }
+    token->text = text;
+    token->length = static_cast<short>(length < kMaxTokenLength ? length : kMaxTokenLength);
+    // A column beyond 255 would run into the line number: it is held at 255.
+    ptrdiff_t column = (start - text_buffer) - line_origin;
+    token->location = (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
+    token->line_break = line_break;
+
+    if (__builtin_expect(TRACEFLAG != 0, 0)) trace_token(token);
+    if (kind == kIllegal) {
+        ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::LEXERR_TOK");
+        errmsg(0, 15, 0, token->location, token);
+    }
+    if (no_separator) {
+        ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::no_separator");
+        errmsg(0, 12, 0, token->location, token);
+    }
+    return 0;
+}
+
+bool zp_in_source(const char* p) {
+    return text_buffer != nullptr && in_range(p, text_buffer, static_cast<size_t>(data_end - text_buffer) + 1);
+}
+
+const char* zp_token_source_start(const Token_* token) {
+    const char* text = token->text;
+    if (in_range(text, string_buffer, string_capacity))
+        return text_buffer + (text - string_buffer) - 1;
+    return text;
+}
+
+const char* zp_token_source_end(const Token_* token) {
+    const char* text = token->text;
+    if (in_range(text, string_buffer, string_capacity)) {
+        char* quote = text_buffer + (text - string_buffer) - 1;
+        char* close = find_closing(quote + 1, '\'');
+        return close != nullptr ? close + 1 : data_end;
+    }
+    return text != nullptr ? text + (token->length > 0 ? token->length : 0) : text;
+}
