@@ -26,6 +26,7 @@ constexpr int kEnd = 0;          // "no further token" in a follow set
 struct Walker {
     const Grammar& g;
     const Automaton& a;
+    mutable bool too_deep = false;  // a walk was cut off: its strings are incomplete
 
     bool has_item(int state, int rule, int dot) const {
         const std::vector<Item>& it = a.states[state].items;
@@ -84,8 +85,13 @@ struct Walker {
             for (int r : st.reductions) {
                 std::vector<Stack> next;
                 reduce(c, r, next);
-                for (Stack& n : next)
-                    if (n.size() <= kMaxStack && seen.insert(n).second) work.push_back(n);
+                for (Stack& n : next) {
+                    if (n.size() > kMaxStack) {
+                        too_deep = true;
+                        continue;
+                    }
+                    if (seen.insert(n).second) work.push_back(n);
+                }
             }
         }
         return out;
@@ -140,7 +146,7 @@ void choose_fallback(LookRow& row) {
 }  // namespace
 
 bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string& err) {
-    Walker w{g, a};
+    Walker w{g, a, false};
     std::set<int> conflict_states;
     for (size_t q = 0; q < a.states.size(); q++) {
         const State& st = a.states[q];
@@ -221,6 +227,10 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
                 row2s.push_back(row2);
             }
 
+            if (w.too_deep) {
+                err = "conflict on " + g.symbols[t].name + ": the lookahead walk outgrew its stack bound";
+                return false;
+            }
             if (!decided) {
                 // Only a declared preference settles it: shift.
                 bool shift = false;
