@@ -1,5 +1,6 @@
 /* Views, aliases, synonyms and the table name rule; the query text cut out of
  * the source for every query expression. */
+#include "actions/dispatch.h"
 #include "actions/population_actions.h"
 #include "test_population_harness.h"
 
@@ -127,6 +128,21 @@ INSTANTIATE_TEST_SUITE_P(Sources, QueryTextTest, ::testing::ValuesIn(kQueries),
                          [](const ::testing::TestParamInfo<QueryCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Through the dispatcher, as the parser performs the reduction: the follow
+// text is where the lookahead token WITH starts.
+TEST_F(PopulationTest, QueryReductionEndsAtItsLookahead) {
+    static const char source[] = "CREATE VIEW V AS SELECT X FROM T WITH LOCAL CHECK OPTION;";
+    Token_ select{};
+    select.text = const_cast<char*>(source) + 17;
+    select.length = 6;
+    select.kind = kKeyword;
+    ASSERT_TRUE(zp_values_allocate(4));
+    sqlnp_tkactn(&select, 1);
+    PRSACTION(411, 1, 1, std::strstr(source, "WITH"));
+    zp_values_free();
+    EXPECT_EQ(calls(), std::vector<std::string>{"CopySelectForView(\"SELECT X FROM T ;\")"});
+}
 
 TEST(QueryTextFallback, FirstTokenAloneWhenFollowIsUnusable) {
     // The NUL splits the text as if the pointers belonged to different strings.

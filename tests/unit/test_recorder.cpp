@@ -186,13 +186,14 @@ TEST_F(RecorderTest, LinesKeepTheirPlaceAmongOtherOutputOnTheSameStream) {
     EXPECT_EQ(output(), "before\nPopTS_Create()\nafter\n");
 }
 
-TEST_F(RecorderTest, InitRdbTableLineComesBeforeTheWorkspace) {
+// With no workspace open the dump adds nothing after the call line.
+TEST_F(RecorderTest, InitRdbTableWithoutWorkspaceIsOneLine) {
     ANCHOR* no_workspace = nullptr;
     ZebLibraryBinding binding{};
     binding.anchor = &no_workspace;
     zebhost_bind_library(&binding);
     Pop::initRDBTable("T", "S");
-    EXPECT_EQ(output().rfind("initRDBTable(\"T\", \"S\")\n", 0), 0u) << output();
+    EXPECT_EQ(output(), "initRDBTable(\"T\", \"S\")\n");
 }
 
 TEST_F(RecorderTest, IndexCreationSetsTheBoundProcessingIndex) {
