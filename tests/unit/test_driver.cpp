@@ -155,7 +155,7 @@ TEST_F(Driver, ParsesCleanInputWithSummary) {
 }
 
 TEST_F(Driver, ListingHoldsBannerLinesAndSummary) {
-    write("l.sql", "CREATE TABLE T (COL1 INT);\nCREATE TABLE U (C INT);\n");
+    write("l.sql", "CREATE TABLE T (COL1 INT);\nCREATE TABLE U (D INT);\n");
     list = 1;
     std::string out;
     EXPECT_EQ(0, run("l", &out));
@@ -164,7 +164,7 @@ TEST_F(Driver, ListingHoldsBannerLinesAndSummary) {
     EXPECT_EQ(
         "SQL2 zebparse SQL DDL parser 0.1\n\n"
         "     1. CREATE TABLE T (COL1 INT);\n"
-        "     2. CREATE TABLE U (C INT);\n"
+        "     2. CREATE TABLE U (D INT);\n"
         "\nParsing completed with 0 warning(s) and 0 error(s)\n",
         listing);
 }

@@ -65,7 +65,7 @@ struct Accepted {
 TEST(Parser, AcceptsEveryStatementKind) {
     const Accepted cases[] = {
         {"schema", "CREATE SCHEMA AUTHORIZATION PAY;"},
-        {"select join", "SELECT A.X, B.Y FROM T A INNER JOIN U B ON A.K = B.K WHERE A.X > 1;"},
+        {"select join", "SELECT A.X, B.Y FROM T A INNER JOIN U B ON A.KY = B.KY WHERE A.X > 1;"},
         {"subquery", "SELECT X FROM T WHERE X IN (SELECT Y FROM U) AND EXISTS (SELECT 1 FROM V);"},
         {"case cast", "SELECT CASE WHEN X > 0 THEN 'P' ELSE 'N' END, CAST(Y AS INTEGER) FROM T;"},
         {"between like",
@@ -78,8 +78,8 @@ TEST(Parser, AcceptsEveryStatementKind) {
         {"table options", "CREATE TABLE S.T (A INT NOT NULL, B CHAR(10), PRIMARY KEY (A)) "
                           "IN DB1.TS1 AUDIT ALL DATA CAPTURE CHANGES;"},
         {"index cluster part",
-         "CREATE UNIQUE INDEX I1 ON T (A ASC, B DESC) CLUSTER (PART 1 VALUES ('M'), "
-         "PART 2 VALUES ('Z'));"},
+         "CREATE UNIQUE INDEX I1 ON T (A ASC, B DESC) CLUSTER (PART 1 VALUES ('M') USING VCAT CAT1, "
+         "PART 2 VALUES ('Z') FREEPAGE 0));"},
         {"distinct type", "CREATE DISTINCT TYPE S.MONEY AS DECIMAL(9,2);"},
         {"alias", "CREATE ALIAS A1 FOR S.T;"},
         {"synonym", "CREATE SYNONYM SY1 FOR S.T;"},
