@@ -1,0 +1,3 @@
+-- zebparse --lex exit=12
+	SELECT	A,	\ FROM T;
+SELECT	X'GG', 2e	FROM T;
