@@ -3,6 +3,8 @@
 # The case's first line is "-- zebparse OPTION ..." with optional tokens
 #   exit=N      expected exit status (default 0)
 #   file=NAME   the file argument (default: the case's file name)
+#   source=PATH run on PATH (relative to the repository root) instead of the
+#               case itself, copied under the case's name
 # The case is copied into WORK and run there. References beside the case:
 #   .out  standard output (always compared)
 #   .err  standard error (compared when present; otherwise it must be empty)
@@ -24,6 +26,7 @@ separate_arguments(words UNIX_COMMAND "${header}")
 
 set(expected_exit 0)
 set(file_arg ${case_name}.sql)
+set(source_file ${CASE})
 set(options "")
 set(extra_outputs "")
 foreach(word ${words})
@@ -31,6 +34,8 @@ foreach(word ${words})
     set(expected_exit ${CMAKE_MATCH_1})
   elseif(word MATCHES "^file=(.*)$")
     set(file_arg ${CMAKE_MATCH_1})
+  elseif(word MATCHES "^source=(.*)$")
+    get_filename_component(source_file ${case_dir}/../../../${CMAKE_MATCH_1} ABSOLUTE)
   else()
     list(APPEND options ${word})
     if(word MATCHES "^--(calls|trace)=(.+)$")
@@ -44,7 +49,7 @@ endforeach()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-configure_file(${CASE} ${WORK}/${case_name}.sql COPYONLY)
+configure_file(${source_file} ${WORK}/${case_name}.sql COPYONLY)
 
 set(launcher "")
 if(LAUNCHER)
