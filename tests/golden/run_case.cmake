@@ -10,8 +10,10 @@
 #   .err  standard error (compared when present; otherwise it must be empty)
 #   .lis  the listing written by --list
 #   .calls, .trace  files named by --calls=NAME.calls, --trace=NAME.trace
-# With UPDATE=1 missing references are written; existing ones never are.
+# With ZEB_GOLDEN_UPDATE=1 in the environment missing references are
+# written; existing ones never are.
 cmake_minimum_required(VERSION 3.20)
+set(UPDATE "$ENV{ZEB_GOLDEN_UPDATE}")
 
 get_filename_component(case_name ${CASE} NAME_WE)
 get_filename_component(case_dir ${CASE} DIRECTORY)
