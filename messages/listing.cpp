@@ -12,7 +12,9 @@
 #include "zebparse/zebparse.h"
 
 /* The line last read by the pass, whole however long it is. The source is
- * split at line feeds, as the scanner counts its lines. */
+ * split at line feeds; the scanner's line numbers agree with these as long
+ * as no literal or delimited identifier spans a line end (it does not count
+ * the line feeds inside them). */
 static std::string line_buffer;
 static long next_line = 1;
 
