@@ -1,7 +1,8 @@
 /* Keyword tables: one bucket per (word length, first letter), each holding
- * the lower-case tails of its keywords. The buckets are built at compile time
- * from keywords.def, so the list stays the one place a keyword is named. */
+ * its keywords in lower case. The buckets are built at compile time from
+ * keywords.def, so the list stays the one place a keyword is named. */
 #include <stdint.h>
+#include <string.h>
 
 #include "zebparse/zebparse.h"
 #include "lexer/keywords.h"
@@ -31,20 +32,40 @@ constexpr int text_length(const char* s) {
     return n;
 }
 
-constexpr int pool_size() {
+constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+/* Each keyword is kept as 8-byte chunks of its lower-case text and a fold
+ * mask with 0x20 at its letters: a word byte w matches a letter t exactly when
+ * (w | 0x20) == t, and any other byte only itself, so one chunk compares eight
+ * bytes the way strxeq compares one. */
+constexpr int chunk_count(int length) { return (length + 7) / 8; }
+
+constexpr int total_chunks() {
     int n = 0;
-    for (const Keyword& k : kKeywords) n += text_length(k.text);
+    for (const Keyword& k : kKeywords) n += chunk_count(text_length(k.text));
     return n;
 }
 
-constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+constexpr bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
+
+/* Byte i of a chunk is the byte at address offset i once the chunk is loaded
+ * from memory. */
+constexpr int byte_shift(int i) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return 8 * (7 - i);
+#else
+    return 8 * i;
+#endif
+}
 
 struct Tables {
     /* Keywords of bucket b are entries first[b] .. first[b + 1] - 1. */
     uint16_t first[kBuckets + 1];
-    uint16_t word[kKeywordCount];   /* offset of the lower-case word in pool */
+    uint16_t chunk[kKeywordCount];  // first chunk of the keyword in lower and fold
     int16_t terminal[kKeywordCount];
-    char pool[pool_size()];
+    uint64_t lower[total_chunks()];
+    uint64_t fold[total_chunks()];
+    uint64_t last_mask[kMaxLength + 1];  // bytes of the last chunk of a word of that length
 };
 
 constexpr int bucket_of(const char* text) {
@@ -57,13 +78,22 @@ constexpr Tables build() {
     for (const Keyword& k : kKeywords) ++count[bucket_of(k.text) + 1];
     for (int b = 0; b < kBuckets; ++b) t.first[b + 1] = uint16_t(t.first[b] + count[b + 1]);
     uint16_t fill[kBuckets] = {};
-    int pool_at = 0;
+    int chunk_at = 0;
     for (const Keyword& k : kKeywords) {
         int b = bucket_of(k.text);
         int slot = t.first[b] + fill[b]++;  // keeps the list's order within a bucket
-        t.word[slot] = uint16_t(pool_at);
+        t.chunk[slot] = uint16_t(chunk_at);
         t.terminal[slot] = k.terminal;
-        for (int i = 0; k.text[i] != '\0'; ++i) t.pool[pool_at++] = lower(k.text[i]);
+        for (int i = 0; k.text[i] != '\0'; ++i) {
+            char c = lower(k.text[i]);
+            t.lower[chunk_at + i / 8] |= uint64_t(uint8_t(c)) << byte_shift(i % 8);
+            if (is_lower_letter(c)) t.fold[chunk_at + i / 8] |= uint64_t(0x20) << byte_shift(i % 8);
+        }
+        chunk_at += chunk_count(text_length(k.text));
+    }
+    for (int length = 1; length <= kMaxLength; ++length) {
+        int bytes = length % 8 == 0 ? 8 : length % 8;
+        for (int i = 0; i < bytes; ++i) t.last_mask[length] |= uint64_t(0xFF) << byte_shift(i);
     }
     return t;
 }
@@ -78,37 +108,54 @@ constexpr bool well_formed() {
 
 static_assert(kKeywordCount == 399, "keywords.def should hold the 399 keywords");
 static_assert(well_formed(), "a keyword must start with a letter and have 1 to 27 bytes");
+static_assert(chunk_count(kMaxLength) * 8 <= ZP_KEYWORD_READ_AHEAD, "read-ahead too short");
 
 constexpr Tables kTables = build();
+
+inline uint64_t load_chunk(const char* p) {
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
 
 /* ASCII upper case; the same as toupper() in the "C" locale. */
 inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
-inline bool tail_matches(const char* word, const char* tail, long n) {
-    for (long i = 0; i < n; ++i) {
-        unsigned char w = static_cast<unsigned char>(word[i]);
-        unsigned char t = static_cast<unsigned char>(tail[i]);
-        if (w != t && w != upper(t)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-short zp_keyword_terminal(const char* word, long length) {
+short zp_keyword_terminal_padded(const char* word, long length) {
     if (length < 1 || length > kMaxLength) return T_REGULAR_IDENTIFIER;
     // c | 0x20 lands on 'a'..'z' exactly for the ASCII letters of either case.
     unsigned letter = (static_cast<unsigned char>(word[0]) | 0x20u) - 'a';
     if (letter >= unsigned(kLetters)) return T_REGULAR_IDENTIFIER;
     int b = int(length) * kLetters + int(letter);
+    int last = chunk_count(int(length)) - 1;
+    uint64_t last_word = load_chunk(word + 8 * last) & kTables.last_mask[length];
     for (int i = kTables.first[b]; i < kTables.first[b + 1]; ++i) {
-        // The first letter chose the bucket; the rest is compared as a tail.
-        if (tail_matches(word + 1, kTables.pool + kTables.word[i] + 1, length - 1))
-            return kTables.terminal[i];
+        const int at = kTables.chunk[i];
+        // The last chunk first: it is the only one of most words and the
+        // most telling of the longer ones.
+        if ((last_word | kTables.fold[at + last]) != kTables.lower[at + last]) continue;
+        int c = 0;
+        while (c < last && (load_chunk(word + 8 * c) | kTables.fold[at + c]) == kTables.lower[at + c])
+            ++c;
+        if (c == last) return kTables.terminal[i];
     }
     return T_REGULAR_IDENTIFIER;
 }
 
+short zp_keyword_terminal(const char* word, long length) {
+    if (length < 1 || length > kMaxLength) return T_REGULAR_IDENTIFIER;
+    char padded[ZP_KEYWORD_READ_AHEAD] = {};
+    memcpy(padded, word, static_cast<size_t>(length));
+    return zp_keyword_terminal_padded(padded, length);
+}
+
 int strxeq(char* word, char* tail, short n) {
-    return tail_matches(word, tail, n) ? 1 : 0;
+    for (short i = 0; i < n; ++i) {
+        unsigned char w = static_cast<unsigned char>(word[i]);
+        unsigned char t = static_cast<unsigned char>(tail[i]);
+        if (w != t && w != upper(t)) return 0;
+    }
+    return 1;
 }

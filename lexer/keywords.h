@@ -7,4 +7,9 @@
  * regard to case; REGULAR_IDENTIFIER when it is no keyword. */
 short zp_keyword_terminal(const char* word, long length);
 
+/* The same for a word followed by readable memory: the lookup reads up to
+ * ZP_KEYWORD_READ_AHEAD bytes from word on, whatever length says. */
+enum { ZP_KEYWORD_READ_AHEAD = 32 };
+short zp_keyword_terminal_padded(const char* word, long length);
+
 #endif
