@@ -4,10 +4,10 @@
  * (the scanner's end mark) and a line feed. Nothing in it moves or is
  * overwritten before exitlex(), so every token text, and every text another
  * module cuts between two tokens, stays valid for the whole run. Character
- * string literals get their cleaned-up value in the string buffer, at the
- * offset of their opening quote plus one: the value is always shorter than
- * its source, so values never overlap, and the source of a value is found
- * again by arithmetic. */
+ * string literals get their cleaned-up value in the string buffer, one after
+ * the other, each behind the offset of its opening quote in the text buffer,
+ * so that the source of a value is found at once. Written densely, the values
+ * touch only as much memory as they need. */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -36,15 +36,21 @@ constexpr short kIllegal = 0;
  * refilled (the refill rule). */
 constexpr ptrdiff_t kRefillReserve = 256;
 constexpr size_t kMinCapacity = 64 * 1024;
+/* Bytes after the data: the NUL end mark, a line feed, and room for the
+ * keyword lookup to read whole chunks past a word at the data end. */
+constexpr size_t kTailRoom = 2 + ZP_KEYWORD_READ_AHEAD;
+/* A string value is preceded by the offset of its source in the text buffer. */
+constexpr size_t kValueOffsetBytes = sizeof(uint32_t);
+constexpr size_t kMaxSourceBytes = UINT32_MAX - 64;
 /* A token's length is a 16-bit field. */
 constexpr ptrdiff_t kMaxTokenLength = 32767;
 
 /* Classes of a token's first byte. */
 enum FirstClass : unsigned char {
+    F_SPACE,    // blank, tab, vertical tab, form feed, carriage return
+    F_NEWLINE,  // (white space: the classes up to here)
     F_ILLEGAL,
     F_END,      // NUL: the end mark, or a NUL inside the source
-    F_SPACE,    // blank, tab, vertical tab, form feed, carriage return
-    F_NEWLINE,
     F_LETTER,
     F_WORD,     // "#", "$", "@", and lead bytes that are no letters
     F_DIGIT,
@@ -122,6 +128,7 @@ size_t text_capacity = 0;      // data bytes the text buffer holds (2 more follo
 char* data_end = nullptr;      // one past the last source byte; the NUL stands here
 char* string_buffer = nullptr;
 size_t string_capacity = 0;    // bytes of the string buffer
+char* string_write = nullptr;  // where the next value record goes
 bool initial_read = false;     // nothing can point into the buffers yet
 
 /* Buffers replaced while texts may still point into them; freed by exitlex(). */
@@ -183,10 +190,10 @@ bool in_range(const char* p, const char* begin, size_t bytes) {
 void grow_text_buffer(size_t capacity, Token_* ring) {
     char* old = text_buffer;
     size_t used = static_cast<size_t>(data_end - old);
-    char* grown = static_cast<char*>(allocate(capacity + 2));
+    char* grown = static_cast<char*>(allocate(capacity + kTailRoom));
     memcpy(grown, old, used);
     auto rebase = [&](char*& p) {
-        if (in_range(p, old, text_capacity + 2)) p = grown + (p - old);
+        if (in_range(p, old, text_capacity + kTailRoom)) p = grown + (p - old);
     };
     rebase(scan_position);
     rebase(token_start);
@@ -200,16 +207,19 @@ void grow_text_buffer(size_t capacity, Token_* ring) {
     retire(old);
 }
 
-/* A literal whose source starts at offset o gets its value at o + 1 of the
- * string buffer, so the string buffer must reach the data end. */
+/* A value record is the 4-byte source offset and the value, at most two
+ * bytes longer than the literal's source of two bytes or more: twice the
+ * unscanned rest always suffices for the literals still to come. */
 void fit_string_buffer() {
-    size_t need = static_cast<size_t>(data_end - text_buffer) + 2;
-    if (string_buffer != nullptr && string_capacity >= need) return;
-    size_t capacity = text_capacity + 2;
-    char* fresh = static_cast<char*>(allocate(capacity));
+    size_t need = 2 * static_cast<size_t>(data_end - token_start) + kValueOffsetBytes + 8;
+    if (string_buffer != nullptr &&
+        static_cast<size_t>(string_buffer + string_capacity - string_write) >= need)
+        return;
+    if (static_cast<size_t>(data_end - text_buffer) > kMaxSourceBytes) out_of_space();
+    char* fresh = static_cast<char*>(allocate(need));
     retire(string_buffer);
-    string_buffer = fresh;
-    string_capacity = capacity;
+    string_buffer = string_write = fresh;
+    string_capacity = need;
 }
 
 [[noreturn]] void read_error() {
@@ -236,6 +246,7 @@ void fill(Token_* ring) {
     }
     data_end[0] = '\0';
     data_end[1] = '\n';
+    memset(data_end + 2, 0, kTailRoom - 2);
     fit_string_buffer();
 }
 
@@ -334,7 +345,7 @@ int initlex(void) {
     // One spare byte lets the read that meets the end of the stream happen
     // without growing the buffer.
     text_capacity = hint >= 0 ? static_cast<size_t>(hint) + 1 : 4 * kMinCapacity;
-    text_buffer = static_cast<char*>(allocate(text_capacity + 2));
+    text_buffer = static_cast<char*>(allocate(text_capacity + kTailRoom));
     data_end = text_buffer;
     scan_position = token_start = text_buffer;
     line_origin = -1;
@@ -368,7 +379,7 @@ int nextbuf(Token_* token) {
             if (t->text != nullptr && t->length > 0) need += static_cast<size_t>(t->length);
     }
     size_t capacity = need + 1 > text_capacity ? need + 1 : text_capacity;
-    char* fresh = static_cast<char*>(allocate(capacity + 2));
+    char* fresh = static_cast<char*>(allocate(capacity + kTailRoom));
     char* write = fresh;
     if (token != nullptr) {
         for (Token_* t = token->next; t != nullptr && t != token; t = t->next) {
@@ -402,7 +413,7 @@ void exitlex(void) {
     free(string_buffer);
     for (size_t i = 0; i < retired_count; ++i) free(retired[i]);
     free(retired);
-    text_buffer = string_buffer = nullptr;
+    text_buffer = string_buffer = string_write = nullptr;
     data_end = scan_position = token_start = nullptr;
     text_capacity = string_capacity = 0;
     retired = nullptr;
@@ -440,7 +451,7 @@ int sqlnp_gettok(Token_* token) {
     for (;;) {
         unsigned char c = static_cast<unsigned char>(*p);
         unsigned char cls;
-        while ((cls = first_class[c]) == F_SPACE || cls == F_NEWLINE) {
+        while ((cls = first_class[c]) <= F_NEWLINE) {
             ++p;
             if (cls == F_NEWLINE) {
                 if (data_end == text_buffer + text_capacity && data_end - p < kRefillReserve) {
@@ -508,7 +519,7 @@ int sqlnp_gettok(Token_* token) {
             if (double_byte || p[-1] == '_')
                 kind = T_REGULAR_IDENTIFIER;
             else
-                kind = zp_keyword_terminal(start, p - start);
+                kind = zp_keyword_terminal_padded(start, p - start);
             break;
         }
 
@@ -542,7 +553,9 @@ int sqlnp_gettok(Token_* token) {
         case F_QUOTE: {
             // The value goes to the string buffer as it is found, a run of
             // body bytes at a time, one quote for each doubled quote.
-            char* out = string_buffer + (p - text_buffer) + 1;
+            uint32_t source_offset = static_cast<uint32_t>(p - text_buffer);
+            memcpy(string_write, &source_offset, kValueOffsetBytes);
+            char* out = string_write + kValueOffsetBytes;
             text = out;
             char* q = p + 1;
             for (;;) {
@@ -562,6 +575,7 @@ int sqlnp_gettok(Token_* token) {
                 }
                 kind = T_CHAR_STRING_LITERAL;
                 length = out - text;
+                string_write = out;
                 p = hit + 1;
                 break;
             }
@@ -704,17 +718,25 @@ bool zp_in_source(const char* p) {
     return text_buffer != nullptr && in_range(p, text_buffer, static_cast<size_t>(data_end - text_buffer) + 1);
 }
 
+/* The opening quote of the literal whose value is at text, or null when
+ * text is no value of the current string buffer. */
+static char* value_source(const char* text) {
+    if (!in_range(text, string_buffer, string_capacity) ||
+        text - string_buffer < static_cast<ptrdiff_t>(kValueOffsetBytes))
+        return nullptr;
+    uint32_t source_offset;
+    memcpy(&source_offset, text - kValueOffsetBytes, kValueOffsetBytes);
+    return text_buffer + source_offset;
+}
+
 const char* zp_token_source_start(const Token_* token) {
-    const char* text = token->text;
-    if (in_range(text, string_buffer, string_capacity))
-        return text_buffer + (text - string_buffer) - 1;
-    return text;
+    const char* quote = value_source(token->text);
+    return quote != nullptr ? quote : token->text;
 }
 
 const char* zp_token_source_end(const Token_* token) {
     const char* text = token->text;
-    if (in_range(text, string_buffer, string_capacity)) {
-        char* quote = text_buffer + (text - string_buffer) - 1;
+    if (char* quote = value_source(text)) {
         char* close = find_closing(quote + 1, '\'');
         return close != nullptr ? close + 1 : data_end;
     }
