@@ -1,0 +1,136 @@
+// Scanner throughput: generates a realistic DDL source of the requested size,
+// then lexes it to the end (initlex + sqlnp_gettok, as the lexing-only mode
+// does) several times and reports the best run in MB/s (10^6 bytes) and
+// tokens/s, with and without the read, and the first run on its own (the
+// later ones reuse memory the allocator has already mapped).
+//
+//   bench_scanner [megabytes=32] [runs=7]
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <chrono>
+#include <string>
+
+#include "zebparse/zebparse.h"
+
+namespace {
+
+struct Random {
+    unsigned long long state = 0x9E3779B97F4A7C15ull;
+    unsigned next(unsigned bound) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>((state >> 33) % bound);
+    }
+};
+
+const char* const kColumnWords[] = {"ORDER", "CUSTOMER", "AMOUNT", "STATUS", "REGION", "CREATED",
+                                    "UPDATED", "NOTE", "PRICE", "QTY", "ITEM", "CODE", "NAME",
+                                    "ADDRESS", "CITY", "ZIP", "PHONE", "EMAIL", "DISCOUNT", "TAX"};
+const char* const kTypes[] = {"INTEGER", "SMALLINT", "CHAR(8)", "VARCHAR(254)", "DECIMAL(15, 2)",
+                              "DATE", "TIMESTAMP", "FLOAT", "CHAR(1)", "VARCHAR(40)"};
+
+std::string column_name(Random& r) {
+    std::string name = kColumnWords[r.next(20)];
+    name += '_';
+    name += kColumnWords[r.next(20)];
+    return name;
+}
+
+void append_statements(std::string& out, int n, Random& r) {
+    std::string t = "ORDERS_" + std::to_string(n);
+    out += "-- Table " + t + ": orders of region " + std::to_string(n % 97) + "\n";
+    out += "CREATE TABLE PROD." + t + "\n  (ORDER_ID        INTEGER NOT NULL,\n";
+    int columns = 6 + static_cast<int>(r.next(8));
+    for (int c = 0; c < columns; ++c) {
+        std::string name = column_name(r);
+        out += "   " + name + std::string(name.size() < 16 ? 16 - name.size() : 1, ' ');
+        out += kTypes[r.next(10)];
+        switch (r.next(4)) {
+        case 0: out += " NOT NULL"; break;
+        case 1: out += " NOT NULL WITH DEFAULT"; break;
+        case 2: out += " DEFAULT 'n/a'"; break;
+        default: break;
+        }
+        out += ",\n";
+    }
+    out += "   PRIMARY KEY (ORDER_ID),\n";
+    out += "   CONSTRAINT CK" + std::to_string(n) +
+           " CHECK (AMOUNT >= 0.00 AND STATUS IN ('A', 'B', 'C''D')),\n";
+    out += "   FOREIGN KEY FK" + std::to_string(n) +
+           " (CUSTOMER_ID) REFERENCES PROD.CUSTOMER ON DELETE RESTRICT)\n";
+    out += "  IN DB001.TS" + std::to_string(n) + ";\n";
+    out += "CREATE UNIQUE INDEX PROD.X" + t + "\n  ON PROD." + t +
+           " (ORDER_ID ASC)\n  USING STOGROUP SG1 PRIQTY 720 SECQTY 360\n"
+           "  BUFFERPOOL BP0 CLOSE NO;\n";
+    out += "CREATE VIEW PROD.V" + t + " (ID, TOTAL) AS\n  SELECT ORDER_ID, AMOUNT * 1.5E0\n"
+           "  FROM PROD." + t + "\n  WHERE STATUS <> 'X' AND :HOST-VAR IS NOT NULL;\n";
+    out += "COMMENT ON TABLE PROD." + t + " IS 'Orders of region " + std::to_string(n % 97) +
+           ", kept for 7 years';\n";
+    out += "LABEL ON COLUMN PROD." + t + ".ORDER_ID IS \"Order number\";\n";
+    out += "CREATE TABLESPACE TS" + std::to_string(n) +
+           " IN DB001\n  USING STOGROUP SG1 PRIQTY 48 SECQTY 48\n"
+           "  SEGSIZE 32 LOCKSIZE PAGE;\n\n";
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double megabytes = argc > 1 ? atof(argv[1]) : 32;
+    int runs = argc > 2 ? atoi(argv[2]) : 7;
+    if (megabytes <= 0 || runs <= 0) {
+        fprintf(stderr, "usage: bench_scanner [megabytes] [runs]\n");
+        return 2;
+    }
+
+    std::string source;
+    Random random;
+    size_t target = static_cast<size_t>(megabytes * 1e6);
+    for (int n = 1; source.size() < target; ++n) append_statements(source, n, random);
+
+    FILE* file = tmpfile();
+    if (file == nullptr || fwrite(source.data(), 1, source.size(), file) != source.size()) {
+        fprintf(stderr, "cannot write the source\n");
+        return 1;
+    }
+
+    double best_total = 1e30, best_scan = 1e30, first_total = 0;
+    long long tokens = 0;
+    for (int run = 0; run < runs; ++run) {
+        rewind(file);
+        srcfile = file;
+        auto start = std::chrono::steady_clock::now();
+        initlex();
+        auto scan_start = std::chrono::steady_clock::now();
+        Token_ token;
+        memset(&token, 0, sizeof token);
+        token.next = &token;
+        long long count = 0;
+        do {
+            sqlnp_gettok(&token);
+            ++count;
+        } while (token.kind != 534);
+        double scan = seconds_since(scan_start);
+        double total = seconds_since(start);
+        exitlex();
+        tokens = count;
+        if (run == 0) first_total = total;
+        if (total < best_total) best_total = total;
+        if (scan < best_scan) best_scan = scan;
+    }
+    srcfile = nullptr;
+    fclose(file);
+
+    double mb = source.size() / 1e6;
+    printf("source: %.1f MB, %lld tokens, %u lines; best of %d runs\n", mb, tokens, curline - 1,
+           runs);
+    printf("first run:      %8.1f MB/s %8.1f Mtokens/s  (initlex + scan, fresh memory)\n",
+           mb / first_total, tokens / first_total / 1e6);
+    printf("initlex + scan: %8.1f MB/s %8.1f Mtokens/s\n", mb / best_total, tokens / best_total / 1e6);
+    printf("scan only:      %8.1f MB/s %8.1f Mtokens/s\n", mb / best_scan, tokens / best_scan / 1e6);
+    return 0;
+}
