@@ -82,7 +82,8 @@ std::map<std::string, long> parse_stats(const std::string& out) {
 }
 
 TEST_F(Generator, FiguresOfTheGrammar) {
-    Result r = generate("'" + std::string(ZEB_SOURCE_DIR) + "/parser/grammar.zg' --stats");
+    // --verify recomputes the lookaheads another way and decodes every row.
+    Result r = generate("'" + std::string(ZEB_SOURCE_DIR) + "/parser/grammar.zg' --stats --verify");
     ASSERT_EQ(r.status, 0) << r.output;
     std::map<std::string, long> stats = parse_stats(r.output);
     const std::pair<const char*, long> expected[] = {
@@ -115,7 +116,7 @@ TEST_F(Generator, FiguresOfTheGrammar) {
 
 TEST_F(Generator, ReportOfTheFixtureGrammar) {
     fs::path report = dir_ / "tiny.report";
-    Result r = generate("'" + kFixtures + "/tiny.zg' --report '" + report.string() + "'");
+    Result r = generate("'" + kFixtures + "/tiny.zg' --verify --report '" + report.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(slurp(report), slurp(kFixtures + "/tiny.report"));
 }

@@ -162,6 +162,7 @@ struct Tables {
     std::vector<uint16_t> action;
     std::vector<int16_t> check;
     std::vector<int> state_base;   // by state number
+    std::vector<int> row_base;     // by lookahead row
     std::vector<int> default_goto; // by symbol
     std::vector<int> accessing;    // by state number
     std::vector<std::vector<int>> action_symbols;  // by state number
@@ -200,6 +201,9 @@ bool build_scopes(const Grammar& g, const Automaton& a, const Tables& t, const N
                   std::vector<ScopeRow>& out, std::string& err);
 bool write_tables(const std::string& dir, const Grammar& g, const Automaton& a, const Tables& t,
                   const Names& n, const std::vector<ScopeRow>& scopes);
+// Recomputes the lookaheads by walking the automaton and decodes every
+// packed row back; a difference is a fault of the generator.
+bool verify_tables(const Grammar& g, const Automaton& a, const Conflicts& c, const Tables& t, std::string& err);
 // Prints the figures (--stats) and compares them with the %expect lines.
 bool check_figures(const Grammar& g, const Automaton& a, const Conflicts& c, const Tables& t,
                    const Names& n, bool print);

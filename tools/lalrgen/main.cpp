@@ -1,7 +1,7 @@
 // lalrgen: builds the LALR parse tables and the recovery tables of the
 // parser from parser/grammar.zg.
 //
-//   lalrgen GRAMMAR OUTDIR [--report FILE] [--stats]
+//   lalrgen GRAMMAR [OUTDIR] [--report FILE] [--stats] [--verify]
 //
 // Writes OUTDIR/parse_tables.cpp and OUTDIR/table_constants.h. Fails (exit 1)
 // on a faulty grammar, an undecidable conflict, or figures that differ from
@@ -15,16 +15,17 @@
 using namespace lalrgen;
 
 static int usage() {
-    std::fprintf(stderr, "usage: lalrgen GRAMMAR OUTDIR [--report FILE] [--stats]\n");
+    std::fprintf(stderr, "usage: lalrgen GRAMMAR [OUTDIR] [--report FILE] [--stats] [--verify]\n");
     return 2;
 }
 
 int main(int argc, char** argv) {
     std::string grammar_path, out_dir, report_path;
-    bool stats = false;
+    bool stats = false, verify = false;
     for (int i = 1; i < argc; i++) {
         if (!std::strcmp(argv[i], "--report") && i + 1 < argc) report_path = argv[++i];
         else if (!std::strcmp(argv[i], "--stats")) stats = true;
+        else if (!std::strcmp(argv[i], "--verify")) verify = true;
         else if (argv[i][0] == '-') return usage();
         else if (grammar_path.empty()) grammar_path = argv[i];
         else if (out_dir.empty()) out_dir = argv[i];
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     std::vector<ScopeRow> scopes;
     if (!build_scopes(g, a, tables, names, scopes, err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
+        return 1;
+    }
+    if (verify && !verify_tables(g, a, conflicts, tables, err)) {
+        std::fprintf(stderr, "%s: verification failed: %s\n", grammar_path.c_str(), err.c_str());
         return 1;
     }
     if (!check_figures(g, a, conflicts, tables, names, stats)) return 1;

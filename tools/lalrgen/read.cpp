@@ -1,5 +1,6 @@
 // Reads grammar.zg and checks it: symbols unique and defined, rules numbered
 // 1..N without a gap, scopes naming real rules and terminals.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -255,7 +256,7 @@ bool read_grammar(const std::string& path, Grammar& g) {
         }
         g.rules.push_back(rule);
     }
-    if (g.rules.size() == 1) r.fail((int)lines.size(), "no rules");
+    if (g.rules.size() == 1) r.fail(std::max(1, (int)lines.size()), "no rules");
 
     if (start_decl.size() != 1) {
         r.fail(start_decl.empty() ? 1 : start_decl[1].second, "exactly one %start is needed");

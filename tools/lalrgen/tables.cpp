@@ -118,7 +118,8 @@ bool build_tables(const Grammar& g, const Automaton& a, const Conflicts& c, Tabl
         base_of_state[a.by_number[num]] = bases[num - 1];
         t.state_base[num] = bases[num - 1];
     }
-    auto row_base = [&](int look) { return bases[first_look + look]; };
+    for (size_t i = first_look; i < rows.size(); i++) t.row_base.push_back(bases[i]);
+    auto row_base = [&](int look) { return t.row_base[look]; };
 
     auto encode = [&](const Act& x, bool terminal) -> int {
         switch (x.kind) {
