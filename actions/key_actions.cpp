@@ -194,7 +194,11 @@ static bool has_name_part(const Token_* first, const Token_* keyword) {
     if (address(first_end) > address(pending_name) ||
         address(pending_name) >= address(keyword_start))
         return false;
-    if (zp_in_source(first_end) != zp_in_source(pending_name)) return false;
+    bool in_source = zp_in_source(first_end);
+    if (zp_in_source(pending_name) != in_source) return false;
+    // Outside the source buffer (tokens made up by the recovery) nothing says
+    // the two lie in one block, so only a short gap is read.
+    if (!in_source && address(pending_name) - address(first_end) > 16) return false;
     return only_separators(first_end, pending_name);
 }
 

@@ -187,6 +187,9 @@ ZEB_API int ResetTableGlobals(void) {
     curr_key_col_ix = 0;
     curr_ref_cons_ix = 0;
     curr_dt_ix = 0;
+    // The key actions' per-constraint state may point into a source buffer
+    // that does not outlive the run.
+    zp_key_actions_reset();
     return 0;
 }
 
