@@ -108,7 +108,7 @@ bool write_file(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-bool write_tables(const std::string& dir, const Grammar& g, const Automaton& a, const Tables& t,
+bool write_tables(const std::string& dir, const Grammar& g, const Tables& t,
                   const Names& n, const std::vector<ScopeRow>& scopes) {
     int symbols = g.symbol_count(), rules = g.rule_count();
     int states = (int)t.state_base.size() - 1;
@@ -262,7 +262,6 @@ bool write_tables(const std::string& dir, const Grammar& g, const Automaton& a, 
          "ZEB_API const short* terminal_index = zp_symbol_name_index;\n"
          "ZEB_API const short* non_terminal_index = zp_symbol_name_index;\n"
          "}\n";
-    (void)a;
     return write_file(dir + "/table_constants.h", h.str()) && write_file(dir + "/parse_tables.cpp", c.str());
 }
 

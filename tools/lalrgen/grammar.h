@@ -189,6 +189,9 @@ struct ScopeRow {
     std::vector<int> states;  // bases
 };
 
+// "<lhs> ::= X . Y" for reports and messages.
+std::string item_text(const Grammar& g, const Item& it);
+
 // Phases.
 bool read_grammar(const std::string& path, Grammar& g);
 void analyse_grammar(Grammar& g);
@@ -199,7 +202,7 @@ Names build_names(const Grammar& g);
 bool build_tables(const Grammar& g, const Automaton& a, const Conflicts& c, Tables& t, std::string& err);
 bool build_scopes(const Grammar& g, const Automaton& a, const Tables& t, const Names& n,
                   std::vector<ScopeRow>& out, std::string& err);
-bool write_tables(const std::string& dir, const Grammar& g, const Automaton& a, const Tables& t,
+bool write_tables(const std::string& dir, const Grammar& g, const Tables& t,
                   const Names& n, const std::vector<ScopeRow>& scopes);
 // Recomputes the lookaheads by walking the automaton and decodes every
 // packed row back; a difference is a fault of the generator.

@@ -106,23 +106,13 @@ struct Walker {
     }
 };
 
-std::string act_text(const Grammar& g, const Automaton& a, const Act& x) {
+std::string act_text(const Act& x) {
     switch (x.kind) {
         case Act::Shift: return "shift";
         case Act::Reduce: return "reduce " + std::to_string(x.value);
         case Act::Accept: return "accept";
-        default: (void)g; (void)a; return "?";
+        default: return "?";
     }
-}
-
-std::string item_text(const Grammar& g, const Item& it) {
-    const Rule& r = g.rules[it.rule];
-    std::string s = g.symbols[r.lhs].name + " ::=";
-    for (size_t i = 0; i <= r.rhs.size(); i++) {
-        if ((int)i == it.dot) s += " .";
-        if (i < r.rhs.size()) s += " " + g.symbols[r.rhs[i]].name;
-    }
-    return s;
 }
 
 // Makes the most frequent reduction among the entries the row's default.
@@ -246,7 +236,7 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
                 }
                 if (!declared) {
                     err = "conflict on " + g.symbols[t].name + " not decided by three tokens (";
-                    for (size_t i = 0; i < acts.size(); i++) err += (i ? ", " : "") + act_text(g, a, acts[i]);
+                    for (size_t i = 0; i < acts.size(); i++) err += (i ? ", " : "") + act_text(acts[i]);
                     err += ") in the state of";
                     for (const Item& it : a.states[q].kernel) err += " [" + item_text(g, it) + "]";
                     return false;

@@ -64,6 +64,6 @@ int main(int argc, char** argv) {
     }
     if (!check_figures(g, a, conflicts, tables, names, stats)) return 1;
     if (!report_path.empty() && !write_report(report_path, g, a, conflicts, tables)) return 1;
-    if (!out_dir.empty() && !write_tables(out_dir, g, a, tables, names, scopes)) return 1;
+    if (!out_dir.empty() && !write_tables(out_dir, g, tables, names, scopes)) return 1;
     return 0;
 }

@@ -64,18 +64,7 @@ Figures figures(const Grammar& g, const Automaton& a, const Conflicts& c, const 
     };
 }
 
-std::string item_text(const Grammar& g, const Item& it) {
-    const Rule& r = g.rules[it.rule];
-    std::string s = it.rule ? g.symbols[r.lhs].name : std::string("$accept");
-    s += " ::=";
-    for (size_t i = 0; i <= r.rhs.size(); i++) {
-        if ((int)i == it.dot) s += " .";
-        if (i < r.rhs.size()) s += " " + g.symbols[r.rhs[i]].name;
-    }
-    return s;
-}
-
-std::string act_text(const Automaton& a, const Conflicts& c, const Act& x, bool terminal) {
+std::string act_text(const Automaton& a, const Act& x, bool terminal) {
     switch (x.kind) {
         case Act::Error: return "error";
         case Act::Accept: return "accept";
@@ -88,11 +77,21 @@ std::string act_text(const Automaton& a, const Conflicts& c, const Act& x, bool 
             return (terminal ? "shift " : "goto ") + std::to_string(s.number);
         }
     }
-    (void)c;
     return "?";
 }
 
 }  // namespace
+
+std::string item_text(const Grammar& g, const Item& it) {
+    const Rule& r = g.rules[it.rule];
+    std::string s = it.rule ? g.symbols[r.lhs].name : std::string("$accept");
+    s += " ::=";
+    for (size_t i = 0; i <= r.rhs.size(); i++) {
+        if ((int)i == it.dot) s += " .";
+        if (i < r.rhs.size()) s += " " + g.symbols[r.rhs[i]].name;
+    }
+    return s;
+}
 
 bool check_figures(const Grammar& g, const Automaton& a, const Conflicts& c, const Tables& t,
                    const Names& n, bool print) {
@@ -139,7 +138,7 @@ bool write_report(const std::string& path, const Grammar& g, const Automaton& a,
     for (const Resolution& r : c.resolved) {
         const State& st = a.states[r.state];
         o << "state " << st.number << " on " << g.symbols[r.terminal].name << ":";
-        for (const Act& x : r.competing) o << " " << act_text(a, c, x, true) << ";";
+        for (const Act& x : r.competing) o << " " << act_text(a, x, true) << ";";
         if (r.how == Resolution::Shifted) o << " resolved by shift (%prefer-shift)\n";
         else
             o << " decided by the " << (r.how == Resolution::Second ? "second" : "third") << " token, lookahead row "
@@ -152,9 +151,9 @@ bool write_report(const std::string& path, const Grammar& g, const Automaton& a,
         const LookRow& r = c.rows[i];
         o << "row " << i + 1 << ": state " << a.states[r.state].number << ", after " << g.symbols[r.first].name;
         for (int p : r.prefix) o << " " << g.symbols[p].name;
-        o << "; default " << act_text(a, c, r.fallback, true) << "\n";
+        o << "; default " << act_text(a, r.fallback, true) << "\n";
         for (auto& e : r.entries)
-            o << "    " << g.symbols[e.first].name << ": " << act_text(a, c, e.second, true) << "\n";
+            o << "    " << g.symbols[e.first].name << ": " << act_text(a, e.second, true) << "\n";
     }
 
     o << "\n== States\n";
@@ -167,12 +166,12 @@ bool write_report(const std::string& path, const Grammar& g, const Automaton& a,
         const Act& fallback = t.default_action[num];
         for (auto& e : acts)
             if (e.second != fallback)
-                o << "  " << g.symbols[e.first].name << ": " << act_text(a, c, e.second, true) << "\n";
+                o << "  " << g.symbols[e.first].name << ": " << act_text(a, e.second, true) << "\n";
         for (auto& e : st.go)
             if (!g.symbols[e.first].terminal)
-                o << "  " << g.symbols[e.first].name << ": " << act_text(a, c, Act{Act::Shift, e.second}, false)
+                o << "  " << g.symbols[e.first].name << ": " << act_text(a, Act{Act::Shift, e.second}, false)
                   << "\n";
-        o << "  default: " << act_text(a, c, fallback, true);
+        o << "  default: " << act_text(a, fallback, true);
         if (fallback.kind == Act::Reduce) {
             o << " on";
             for (auto& e : acts)
