@@ -1,12 +1,707 @@
-// Error recovery. For now an error ends the parse with one message at the
-// token where it was found.
-#include "parser/parser_state.h"
+// Error recovery, first two levels: the silent keyword-as-identifier repair
+// and the primary phase, which tries one repair at the previous, the current
+// or the next token and judges each by a trial parse of the buffered tokens.
+// Every candidate is measured on a copy-on-write view of a configuration, so
+// nothing is parsed for real until the chosen repair is applied to the ring.
+#include <string.h>
 
-bool zp_recovery_start() { return true; }
+#include "parser/recovery_internal.h"
 
-void zp_recovery_free() {}
+Token_* zr_buffer[ZR_BUFFER_SIZE];
+short zr_kinds[ZR_BUFFER_SIZE];
+
+void zr_refresh_kinds() {
+    for (int i = 0; i < ZR_BUFFER_SIZE; ++i) zr_kinds[i] = zr_buffer[i]->kind;
+}
+
+void zr_fill_buffer(Token_* first) {
+    Token_* token = first;
+    for (int i = 0; i < ZR_BUFFER_SIZE; ++i) {
+        zr_buffer[i] = token;
+        token = token->next;
+    }
+    zr_refresh_kinds();
+}
+
+int zr_name_index(int symbol) {
+    if (symbol > ZP_SYMBOL_COUNT) symbol -= ZP_SYMBOL_COUNT;
+    return zp_symbol_name_index[symbol];
+}
+
+int zr_lookup(int state, int kind, int after) {
+    if (after < 0) after = 0;
+    int count = after < ZR_BUFFER_SIZE ? ZR_BUFFER_SIZE - after : 0;
+    return zp_action_lookup_kinds(state, kind, count > 0 ? &zr_kinds[after] : nullptr, count);
+}
+
+// ---------------------------------------------------------------------------
+// Trial parsing.
+
+// Pops `pop` entries, follows the goto (and any goto-reduce chain) of the
+// rule's left-hand side and pushes the state entered. *from receives the
+// position the last goto was taken from. False when the trial cannot go on.
+static bool trial_reduce(ZrTrial& trial, int rule, int pop, int* from) {
+    for (;;) {
+        int below = trial.top - pop;
+        if (below < 0) return false;
+        trial.pop_to(below);
+        int target = zp_goto_lookup(trial.at(below), zr_lhs(rule));
+        if (from != nullptr) *from = below;
+        if (target == 0) return false;
+        if (!zr_is_reduce(target)) return trial.push(target);
+        rule = target;
+        pop = zp_rule_length[rule] - 1;
+    }
+}
+
+// Enters a recovery-encoded nonterminal through its goto.
+static bool trial_enter(ZrTrial& trial, int symbol) {
+    int target = zp_goto_lookup(trial.at(trial.top), symbol - ZP_SYMBOL_COUNT);
+    if (target == 0) return false;
+    if (!zr_is_reduce(target)) return trial.push(target);
+    return trial_reduce(trial, target, zp_rule_length[target] - 1, nullptr);
+}
+
+int zr_parse_check(const uint16_t* states, int top, int symbol, int position) {
+    ZrTrial trial(states, top);
+    int pos;
+    if (zr_is_nonterminal_code(symbol)) {
+        if (!trial_enter(trial, symbol)) return position;
+        pos = position;
+    } else {
+        pos = position - 1;
+    }
+    while (pos < ZR_MAX_DISTANCE) {
+        int kind = (pos == position - 1) ? symbol : zr_kinds[pos];
+        int act = zr_lookup(trial.at(trial.top), kind, pos + 1);
+        if (zr_is_reduce(act)) {
+            if (!trial_reduce(trial, act, zp_rule_length[act], nullptr)) return pos;
+        } else if (act == ZP_ACCEPT_ACTION) {
+            return ZR_MAX_DISTANCE;
+        } else if (act == ZP_ERROR_ACTION) {
+            return pos;
+        } else if (act < ZP_ACCEPT_ACTION) {
+            if (!trial.push(act)) return pos;
+            ++pos;
+        } else {
+            int rule = act - ZP_ERROR_ACTION;
+            if (!trial_reduce(trial, rule, zp_rule_length[rule] - 1, nullptr)) return pos;
+            ++pos;
+        }
+    }
+    return ZR_MAX_DISTANCE;
+}
+
+// ---------------------------------------------------------------------------
+// Naming rules: a message names the largest phrase that begins where the
+// repaired symbol's reductions leave the stack, as far as the buffered
+// tokens complete it.
+
+// Climbs from the action `act` (for the token at `position`) while it
+// reduces, raising *highest to every left-hand side reduced from the mark.
+// `pending` is a shift-reduce rule to start with (0 for none).
+static void climb(ZrTrial& trial, int mark, int act, int pending, int position, int* highest) {
+    for (;;) {
+        int rule, pop;
+        if (pending != 0) {
+            rule = pending;
+            pop = zp_rule_length[rule] - 1;
+            pending = 0;
+        } else if (zr_is_reduce(act)) {
+            rule = act;
+            pop = zp_rule_length[rule];
+        } else {
+            return;
+        }
+        for (;;) {
+            int q = trial.top - pop;
+            if (q < mark) return;
+            if (q == mark) *highest = zr_lhs(rule);
+            trial.pop_to(q);
+            int target = zp_goto_lookup(trial.at(q), zr_lhs(rule));
+            if (target == 0) return;
+            if (!zr_is_reduce(target)) {
+                if (!trial.push(target)) return;
+                break;
+            }
+            rule = target;
+            pop = zp_rule_length[rule] - 1;
+        }
+        act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+    }
+}
+
+static int terminal_name(const uint16_t* states, int top, int terminal, int position) {
+    ZrTrial trial(states, top);
+    int mark = top;
+    int act = zr_lookup(trial.at(trial.top), terminal, position);
+    while (zr_is_reduce(act)) {
+        int from = trial.top;
+        if (!trial_reduce(trial, act, zp_rule_length[act], &from)) return zr_name_index(terminal);
+        if (from < mark) mark = from;
+        act = zr_lookup(trial.at(trial.top), terminal, position);
+    }
+    int highest = terminal;
+    if (act == ZP_ERROR_ACTION || act == ZP_ACCEPT_ACTION) return zr_name_index(highest);
+    if (act > ZP_ERROR_ACTION) {
+        climb(trial, mark, 0, act - ZP_ERROR_ACTION, position, &highest);
+    } else if (trial.push(act)) {
+        int next = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+        climb(trial, mark, next, 0, position, &highest);
+    }
+    return zr_name_index(highest);
+}
+
+int zr_nonterminal_name(int s0, int symbol, int position) {
+    const uint16_t start[1] = {static_cast<uint16_t>(s0)};
+    ZrTrial trial(start, 0);
+    int n = symbol - ZP_SYMBOL_COUNT;
+    int highest = n;
+    int target = zp_goto_lookup(s0, n);
+    if (target == 0) return zr_name_index(highest);
+    if (zr_is_reduce(target)) {
+        climb(trial, 0, 0, target, position, &highest);
+    } else if (trial.push(target)) {
+        int act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+        climb(trial, 0, act, 0, position, &highest);
+    }
+    return zr_name_index(highest);
+}
+
+// ---------------------------------------------------------------------------
+// Symbol classes.
+
+static bool symbol_is_nonterminal[ZP_SYMBOL_COUNT + 2];
+static bool symbol_is_keyword[ZP_SYMBOL_COUNT + 2];
+
+// Terminals that are never read as an identifier: the identifier and
+// literal kinds, punctuation and operators, and the internal terminals.
+static const short not_keywords[] = {
+    T_REGULAR_IDENTIFIER, T_DELIMITED_IDENTIFIER, T_UNDERSCORE, T_UNSIGNED_INTEGER,
+    T_LEFT_PAREN, T_PERIOD, T_CHAR_STRING_LITERAL, T_EMBEDDED_VARIABLE_NAME, T_COLON,
+    T_PLUS_SIGN, T_MINUS_SIGN, T_EXACT_NUMERIC_LITERAL, T_APPROXIMATE_NUMERIC_LITERAL,
+    T_NATIONAL_CHAR_STRING_LITERAL, T_BIT_STRING_LITERAL, T_HEX_STRING_LITERAL,
+    T_RIGHT_PAREN, T_QUESTION_MARK, T_COMMA, T_ASTERISK, T_SOLIDUS, T_SQL_LANG_IDENTIFIER,
+    T_EQUALS_OPERATOR, T_SUFFIXED_UNSIGNED_INTEGER, T_QUOTE, T_SEMICOLON, T_UNDEFINED,
+    T_AMPERSAND, T_CURRENT_SQLID, T_HOST_LABEL_IDENTIFIER, T_LESS_THAN_OPERATOR,
+    T_GREATER_THAN_OPERATOR, T_NOT_EQUALS_OPERATOR, T_GREATER_THAN_OR_EQUALS_OPERATOR,
+    T_LESS_THAN_OR_EQUALS_OPERATOR, T_END_OF_INPUT, T_DOUBLE_QUOTE, T_PERCENT,
+    T_LEFT_BRACKET, T_RIGHT_BRACKET, T_VERTICAL_BAR, T_EXCLAMATION_MARK, T_DOUBLE_PERIOD,
+    T_EOLN, T_ERROR_TERMINAL, T_COMMENT_STRING, T_NOTHING,
+};
+
+static void classify_symbols() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (int rule = 1; rule <= ZP_RULE_COUNT; ++rule) symbol_is_nonterminal[zr_lhs(rule)] = true;
+    for (int s = 1; s <= ZP_SYMBOL_COUNT; ++s) symbol_is_keyword[s] = !symbol_is_nonterminal[s];
+    for (short s : not_keywords) symbol_is_keyword[s] = false;
+}
+
+bool zr_is_keyword_terminal(int kind) {
+    classify_symbols();
+    return kind >= 1 && kind <= ZP_SYMBOL_COUNT && symbol_is_keyword[kind];
+}
+
+// ---------------------------------------------------------------------------
+// Similarity of a terminal's display name to a token's text, 0 to 10.
+
+static char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int zr_similarity(const char* name, int name_length, const char* text, int text_length) {
+    char s1[260] = {0};
+    char s2[ZR_MAX_JOINED + 2] = {0};
+    int n = name_length;
+    int m = text_length < ZR_MAX_JOINED ? text_length : ZR_MAX_JOINED;
+    if (m < 0) m = 0;
+    for (int i = 0; i < n; ++i) s1[i] = lower_ascii(name[i]);
+    for (int j = 0; j < m; ++j) s2[j] = lower_ascii(text[j]);
+    int count = 0, prefix = 0, errors = 0, i = 0, j = 0;
+    while (i < n && j < m) {
+        if (s1[i] == s2[j]) {
+            ++count;
+            ++i;
+            ++j;
+            if (errors == 0) ++prefix;
+        } else if (s1[i + 1] == s2[j] && s1[i] == s2[j + 1]) {
+            count += 2;
+            i += 2;
+            j += 2;
+            ++errors;
+        } else if (s1[i + 1] == s2[j + 1]) {
+            ++i;
+            ++j;
+            ++errors;
+        } else {
+            if (n - i > m - j)
+                ++i;
+            else if (n - i < m - j)
+                ++j;
+            else {
+                ++i;
+                ++j;
+            }
+            ++errors;
+        }
+    }
+    if (i < n || j < m) ++errors;
+    if (errors > (n < m ? n : m) / 6 + 1) count = prefix;
+    int longer = text_length > n ? text_length : n;
+    int divisor = longer + errors;
+    return divisor > 0 ? count * 10 / divisor : 0;
+}
+
+static int terminal_similarity(int terminal, const Token_* token) {
+    int index = zr_name_index(terminal);
+    const char* text = token->text != nullptr ? token->text : "";
+    int length = token->text != nullptr ? token->length : 0;
+    return zr_similarity(&zp_name_chars[zp_name_start[index]], zp_name_length[index], text, length);
+}
+
+// ---------------------------------------------------------------------------
+// Ring edits.
+
+void zr_consume(int count) {
+    for (int i = 0; i < count; ++i) zp_consume_current();
+}
+
+static bool is_spare(const Token_* token) {
+    return token == zp_first_spare() || token == zp_second_spare();
+}
+
+void zr_place(const Token_* records, int count, Token_* tail) {
+    // A tail held in a spare record is carried along by value, so that the
+    // spares can be reused without a record pointing at itself.
+    Token_ chain[4];
+    int n = 0;
+    for (int i = 0; i < count && n < 4; ++i) chain[n++] = records[i];
+    while (is_spare(tail) && n < 4) {
+        chain[n++] = *tail;
+        tail = tail->next;
+    }
+    if (n > 2) n = 2;  // a repair never needs more than the two spares
+    if (n == 0) {
+        zp_current = tail;
+        return;
+    }
+    Token_* first = n == 2 ? zp_first_spare() : zp_second_spare();
+    if (n == 2) {
+        *zp_first_spare() = chain[0];
+        *zp_second_spare() = chain[1];
+        zp_first_spare()->next = zp_second_spare();
+    } else {
+        *zp_second_spare() = chain[0];
+    }
+    zp_second_spare()->next = tail;
+    zp_current = first;
+}
+
+// ---------------------------------------------------------------------------
+// Keyword-as-identifier repair: silent, and tried first.
+
+static bool keyword_as_identifier() {
+    if (zp_next_top != -1 && zr_is_keyword_terminal(zr_kinds[2]) &&
+        zr_parse_check(zp_next_stack, zp_next_top, T_REGULAR_IDENTIFIER, 3) >= 3) {
+        // The current token stays parsed; the one after it is the identifier.
+        memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
+        zp_state_top = zp_next_top;
+        zp_location_stack[zp_state_top] = zr_buffer[2]->location;
+        Token_* identifier = zr_buffer[2];
+        zp_consume_current();
+        zp_current = identifier;
+        identifier->kind = T_REGULAR_IDENTIFIER;
+        return true;
+    }
+    if (zr_is_keyword_terminal(zr_kinds[1]) &&
+        zr_parse_check(zp_state_stack, zp_state_top, T_REGULAR_IDENTIFIER, 2) >= 2) {
+        // The current token is parsed again from the state stack: what was
+        // recorded for it must not reach the semantic layer twice.
+        zp_current->kind = T_REGULAR_IDENTIFIER;
+        zp_frames_rewind(false);
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Primary phase.
+
+namespace {
+struct Repair {
+    int code;
+    int symbol;
+    int distance;
+    int similarity;
+    int position;
+    // The scopes of a scope repair, kept with it: later trials overwrite the
+    // shared scope arrays.
+    int scope_depth;
+    int16_t* scope_index;
+    int16_t* scope_position;
+};
+}  // namespace
+
+static Repair repair;
+static int16_t* kept_scope_index = nullptr;
+static int16_t* kept_scope_position = nullptr;
+static int kept_capacity = 0;
+
+// The candidate list, threaded through one array indexed by symbol number:
+// each element holds the next candidate; 0 ends the list and marks absence
+// (the last candidate is recognised as the tail).
+static short candidate_next[ZP_SYMBOL_COUNT + 2];
+static int candidate_head = 0;
+static int candidate_tail = 0;
+
+static bool candidate_present(int symbol) {
+    return candidate_next[symbol] != 0 || symbol == candidate_tail;
+}
+
+static void candidates_add_state(int state) {
+    const int16_t* list = &zp_action_symbols[zp_action_symbols_start[zr_state_number(state)]];
+    for (; *list != 0; ++list) {
+        int t = *list;
+        if (t == ZP_END_OF_INPUT || t == ZP_ERROR_TERMINAL || candidate_present(t)) continue;
+        if (candidate_tail == 0)
+            candidate_head = t;
+        else
+            candidate_next[candidate_tail] = static_cast<short>(t);
+        candidate_tail = t;
+    }
+}
+
+// State in which the token at `position` would be consumed once the
+// reductions it triggers are done.
+static int next_state(const uint16_t* states, int top, int position) {
+    ZrTrial trial(states, top);
+    int act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+    while (zr_is_reduce(act)) {
+        if (!trial_reduce(trial, act, zp_rule_length[act], nullptr)) break;
+        act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+    }
+    return trial.at(trial.top);
+}
+
+// Merge candidate: a terminal of the state whose display name is the text of
+// the tokens at p and p + 1 joined, letter case ignored; 0 for none.
+static int merge_candidate(int state, int p) {
+    char joined[ZR_MAX_JOINED + 1];
+    const Token_* a = zr_buffer[p];
+    const Token_* b = zr_buffer[p + 1];
+    int la = a->text != nullptr ? a->length : 0;
+    int lb = b->text != nullptr ? b->length : 0;
+    int length = la + lb;
+    if (length > ZR_MAX_JOINED || length <= 0) return 0;
+    if (la > 0) memcpy(joined, a->text, la);
+    if (lb > 0) memcpy(joined + la, b->text, lb);
+    const int16_t* list = &zp_action_symbols[zp_action_symbols_start[zr_state_number(state)]];
+    for (; *list != 0; ++list) {
+        int index = zr_name_index(*list);
+        if (zp_name_length[index] != length) continue;
+        const char* name = &zp_name_chars[zp_name_start[index]];
+        int i = 0;
+        while (i < length && lower_ascii(name[i]) == lower_ascii(joined[i])) ++i;
+        if (i == length) return *list;
+    }
+    return 0;
+}
+
+static void keep_scopes() {
+    if (kept_capacity < zp_stack_capacity) {
+        delete[] kept_scope_index;
+        delete[] kept_scope_position;
+        kept_capacity = zp_stack_capacity;
+        kept_scope_index = new int16_t[kept_capacity];
+        kept_scope_position = new int16_t[kept_capacity];
+    }
+    repair.scope_depth = zr_scope_depth;
+    for (int d = 0; d <= zr_scope_depth; ++d) {
+        kept_scope_index[d] = zp_scope_index[d];
+        kept_scope_position[d] = zp_scope_position[d];
+    }
+    repair.scope_index = kept_scope_index;
+    repair.scope_position = kept_scope_position;
+}
+
+static void distance_check(uint16_t* states, int top, int p) {
+    const int line_break_next = zr_buffer[p + 1]->line_break;
+    // Scope completion.
+    zr_scope_buffer_position = p;
+    zr_scope_distance = repair.distance;
+    zr_scope_trial(states, top);
+    if (zr_scope_distance > repair.distance) {
+        repair.code = ZR_SCOPE;
+        repair.distance = zr_scope_distance;
+        repair.similarity = 10;
+        keep_scopes();
+    }
+    // Merge of the tokens at p and p + 1.
+    int merged = merge_candidate(states[top], p);
+    if (merged != 0) {
+        int d = zr_parse_check(states, top, merged, p + 2);
+        if (d > repair.distance || (d == repair.distance && repair.similarity < 10)) {
+            repair.code = ZR_MERGE;
+            repair.symbol = merged;
+            repair.distance = d;
+            repair.similarity = 10;
+        }
+    }
+    // Deletion of the token at p.
+    {
+        int d = zr_parse_check(states, top, zr_kinds[p + 1], p + 2);
+        int k = (zr_kinds[p] == T_EOLN && line_break_next) ? 10 : 0;
+        if (d > repair.distance || (d == repair.distance && k > repair.similarity)) {
+            repair.code = ZR_DELETION;
+            repair.distance = d;
+            repair.similarity = k;
+        }
+    }
+    // Terminal candidates: those of the state that consumes the token at p,
+    // then those of the top state.
+    int consuming = next_state(states, top, p);
+    candidate_head = candidate_tail = 0;
+    candidates_add_state(consuming);
+    if (consuming != states[top]) candidates_add_state(states[top]);
+
+    for (int c = candidate_head; c != 0; c = candidate_next[c]) {
+        int k = (c == T_EOLN && zr_buffer[p]->line_break) ? 10 : 0;
+        int d = zr_parse_check(states, top, c, p);
+        if (d > repair.distance || (d == repair.distance && k > repair.similarity)) {
+            repair.code = ZR_INSERTION;
+            repair.symbol = c;
+            repair.distance = d;
+            repair.similarity = k;
+        }
+    }
+    for (int c = candidate_head; c != 0;) {
+        int k = (c == T_EOLN && line_break_next) ? 10 : terminal_similarity(c, zr_buffer[p]);
+        int d = zr_parse_check(states, top, c, p + 1);
+        if (d > repair.distance) {
+            repair.code = ZR_SUBSTITUTION;
+            repair.symbol = c;
+            repair.distance = d;
+            repair.similarity = k;
+        } else if (d == repair.distance && k > repair.similarity) {
+            repair.code = ZR_SUBSTITUTION;
+            repair.symbol = c;
+            repair.similarity = k;
+        }
+        int next = candidate_next[c];
+        candidate_next[c] = 0;
+        c = next;
+    }
+    candidate_head = candidate_tail = 0;
+
+    // Nonterminals of the top state: in place of the token at p, or before it.
+    const int16_t* list =
+        &zp_nonterminal_candidates[zp_nonterminal_candidates_start[zr_state_number(states[top])]];
+    for (; *list != 0; ++list) {
+        int s = ZP_SYMBOL_COUNT + *list;
+        int d = zr_parse_check(states, top, s, p + 1);
+        if (d > repair.distance) {
+            repair.code = ZR_INVALID;
+            repair.symbol = s;
+            repair.distance = d;
+            repair.similarity = 0;
+        }
+        d = zr_parse_check(states, top, s, p);
+        if (d > repair.distance || (d == repair.distance && repair.code == ZR_INVALID)) {
+            repair.code = ZR_INSERTION;
+            repair.symbol = s;
+            repair.distance = d;
+            repair.similarity = 0;
+        }
+    }
+}
+
+// True when a repair of the secondary phase would get further than the
+// primary repair found (distance D).
+static bool secondary_check(uint16_t* states, int top, int p, int D) {
+    for (int q = top - 1; q >= 0; --q) {
+        int d = zr_parse_check(states, q, zr_kinds[p], p + 1);
+        if (d - p + 1 > ZR_MIN_DISTANCE && d > D) return true;
+    }
+    zr_scope_buffer_position = p + 1;
+    zr_scope_distance = D;
+    zr_scope_trial(states, top);
+    return zr_scope_distance - p > ZR_MIN_DISTANCE && zr_scope_distance > D;
+}
+
+static void select_configuration(int p) {
+    if (p == 0) {
+        memcpy(zp_state_stack, zp_prev_stack, (zp_prev_top + 1) * sizeof(uint16_t));
+        zp_state_top = zp_prev_top;
+        zp_frames_rewind(true);
+    } else if (p == 2 && zp_next_top != -1) {
+        memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
+        zp_state_top = zp_next_top;
+        zp_location_stack[zp_state_top] = zr_buffer[2]->location;
+    } else {
+        zp_frames_rewind(false);
+    }
+}
+
+static void report_primary(int p) {
+    const uint16_t* S = zp_state_stack;
+    int T = zp_state_top;
+    Token_* cur = zr_buffer[p];
+    Token_* prev;
+    if (p == 0) {
+        prev = zp_first_spare();
+        *prev = *zr_buffer[0];
+        prev->next = zr_buffer[0];
+    } else {
+        prev = zr_buffer[p - 1];
+    }
+    int s = repair.symbol;
+    switch (repair.code) {
+    case ZR_BEFORE:
+    case ZR_INSERTION: {
+        int name = zr_is_nonterminal_code(s) ? zr_nonterminal_name(S[T], s, p)
+                                             : terminal_name(S, T, s, p);
+        Token_* end = repair.code == ZR_BEFORE ? cur : prev;
+        errmsg(0, static_cast<unsigned char>(repair.code), static_cast<short>(name),
+               end->location, end);
+        break;
+    }
+    case ZR_INVALID:
+        errmsg(0, ZR_INVALID, static_cast<short>(zr_nonterminal_name(S[T], s, p + 1)),
+               cur->location, cur);
+        break;
+    case ZR_SUBSTITUTION: {
+        int own = zr_name_index(s);
+        int name = own;
+        int code = ZR_SUBSTITUTION;
+        if (repair.similarity < 6) {
+            name = terminal_name(S, T, s, p + 1);
+            if (name != own) code = ZR_INVALID;
+        }
+        errmsg(0, static_cast<unsigned char>(code), static_cast<short>(name), cur->location, cur);
+        break;
+    }
+    case ZR_MERGE:
+        errmsg(0, ZR_MERGE, static_cast<short>(zr_name_index(s)), cur->location, zr_buffer[p + 1]);
+        break;
+    case ZR_DELETION:
+        errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(ZP_ERROR_TERMINAL)),
+               cur->location, cur);
+        break;
+    case ZR_SCOPE:
+        for (int d = 0; d <= repair.scope_depth; ++d)
+            errmsg(0, ZR_SCOPE, static_cast<short>(-repair.scope_index[d]),
+                   zp_location_stack[repair.scope_position[d]], prev);
+        repair.symbol = ZP_SYMBOL_COUNT + zp_scope_lhs[repair.scope_index[repair.scope_depth]];
+        zp_state_top = repair.scope_position[repair.scope_depth];
+        break;
+    default:
+        break;
+    }
+}
+
+static void apply_primary(int p) {
+    Token_ record;
+    switch (repair.code) {
+    case ZR_BEFORE:
+    case ZR_INSERTION:
+    case ZR_SCOPE:
+        if (p == 0) {
+            Token_ records[2] = {*zr_buffer[0], *zr_buffer[0]};
+            records[0].kind = static_cast<short>(repair.symbol);
+            zr_place(records, 2, zr_buffer[1]);
+        } else {
+            record = *zr_buffer[p];
+            record.kind = static_cast<short>(repair.symbol);
+            zr_consume(p - 1);
+            zr_place(&record, 1, zr_buffer[p]);
+        }
+        break;
+    case ZR_INVALID:
+    case ZR_SUBSTITUTION:
+        record = *zr_buffer[p];
+        record.kind = static_cast<short>(repair.symbol);
+        zr_consume(p);
+        zr_place(&record, 1, zr_buffer[p + 1]);
+        break;
+    case ZR_MERGE:
+        record = *zr_buffer[p];
+        record.kind = static_cast<short>(repair.symbol);
+        zr_consume(p + 1);
+        zr_place(&record, 1, zr_buffer[p + 2]);
+        break;
+    case ZR_DELETION:
+        zr_consume(p);
+        zr_place(nullptr, 0, zr_buffer[p + 1]);
+        break;
+    default:
+        break;
+    }
+}
+
+static bool primary_phase() {
+    repair = Repair();
+    repair.position = 1;
+    if (zp_next_top != -1) {
+        repair.position = 2;
+        distance_check(zp_next_stack, zp_next_top, 2);
+    }
+    int distance = repair.distance, similarity = repair.similarity;
+    distance_check(zp_state_stack, zp_state_top, 1);
+    if (repair.distance > distance || repair.similarity > similarity) repair.position = 1;
+    // The previous stack is usable only while the previous token is the one
+    // right before the current token (no repaired record between them).
+    if (zp_prev_top != -1 && zp_previous->next == zp_current) {
+        distance = repair.distance;
+        similarity = repair.similarity;
+        distance_check(zp_prev_stack, zp_prev_top, 0);
+        if (repair.distance > distance || repair.similarity > similarity) repair.position = 0;
+    }
+    bool secondary_better = zp_next_top != -1
+                                ? secondary_check(zp_next_stack, zp_next_top, 2, repair.distance)
+                                : secondary_check(zp_state_stack, zp_state_top, 1, repair.distance);
+    if (secondary_better) return false;
+
+    int p = repair.position;
+    int effective = repair.distance - p + 1;
+    if (repair.code == ZR_INVALID || repair.code == ZR_DELETION ||
+        repair.code == ZR_SUBSTITUTION || repair.code == ZR_MERGE)
+        --effective;
+    if (effective < ZR_MIN_DISTANCE || repair.code == 0) return false;
+    if (repair.code == ZR_INSERTION && (p == 0 || zr_buffer[p - 1]->text == nullptr))
+        repair.code = ZR_BEFORE;
+
+    select_configuration(p);
+    report_primary(p);
+    apply_primary(p);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Entry.
+
+bool zp_recovery_start() {
+    classify_symbols();
+    return zr_pool_start();
+}
+
+void zp_recovery_free() {
+    zr_pool_free();
+    delete[] kept_scope_index;
+    delete[] kept_scope_position;
+    kept_scope_index = kept_scope_position = nullptr;
+    kept_capacity = 0;
+}
 
 bool zp_recover() {
-    errmsg(0, 0, 0, zp_current->location, zp_current);
-    return false;
+    zr_fill_buffer(zp_previous);
+    if (keyword_as_identifier()) return true;
+    if (primary_phase()) return true;
+    if (zr_secondary_phase()) return true;
+    if (zp_current->kind == ZP_END_OF_INPUT) {
+        errmsg(0, ZR_END, static_cast<short>(zr_name_index(ZP_END_OF_INPUT)),
+               zp_previous->location, zp_previous);
+        return false;
+    }
+    zr_panic_steps();
+    return true;
 }

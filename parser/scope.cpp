@@ -1,0 +1,192 @@
+// Scope recovery: completes unfinished constructs (a call without its closing
+// parenthesis, a BETWEEN without AND, ...) as a whole. A scope that alone
+// does not get the parse far enough is entered and the search goes on for an
+// enclosing one; the state-seen lists keep every (position, state) pair to a
+// single try per top-level trial, which bounds that search.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "parser/recovery_internal.h"
+
+struct ZpStateSeen {
+    uint16_t state;
+    ZpStateSeen* next;
+};
+
+namespace {
+enum { POOL_BLOCK_NODES = 32 };
+struct PoolBlock {
+    PoolBlock* successor;
+    ZpStateSeen nodes[POOL_BLOCK_NODES];
+    int used;
+};
+}  // namespace
+
+static PoolBlock* first_block = nullptr;
+static PoolBlock* current_block = nullptr;
+
+int zr_scope_buffer_position = 1;
+int zr_scope_distance = 0;
+int zr_scope_depth = 0;
+static bool trial_stopped = false;
+
+static PoolBlock* new_block() {
+    PoolBlock* block = static_cast<PoolBlock*>(calloc(1, sizeof(PoolBlock)));
+    if (block == nullptr) printf("No more space\n");
+    return block;
+}
+
+static void pool_reset(int top) {
+    if (zp_state_seen != nullptr)
+        for (int i = 0; i <= top && i < zp_stack_capacity; ++i) zp_state_seen[i] = nullptr;
+    current_block = first_block;
+    if (current_block != nullptr) current_block->used = 0;
+}
+
+bool zr_pool_start() {
+    if (first_block == nullptr) first_block = new_block();
+    if (first_block == nullptr) return false;
+    pool_reset(zp_stack_capacity - 1);
+    return true;
+}
+
+void zr_pool_free() {
+    PoolBlock* block = first_block;
+    while (block != nullptr) {
+        PoolBlock* successor = block->successor;
+        free(block);
+        block = successor;
+    }
+    first_block = current_block = nullptr;
+}
+
+static ZpStateSeen* take_node() {
+    if (current_block == nullptr) return nullptr;
+    if (current_block->used == POOL_BLOCK_NODES) {
+        if (current_block->successor == nullptr) {
+            current_block->successor = new_block();
+            if (current_block->successor == nullptr) return nullptr;
+        }
+        current_block = current_block->successor;
+        current_block->used = 0;
+    }
+    return &current_block->nodes[current_block->used++];
+}
+
+// True when the state was already tried at the position; records it if not.
+// A node that cannot be had stops the whole trial.
+static bool already_seen(int position, int state) {
+    for (ZpStateSeen* node = zp_state_seen[position]; node != nullptr; node = node->next)
+        if (node->state == state) return true;
+    ZpStateSeen* node = take_node();
+    if (node == nullptr) {
+        trial_stopped = true;
+        return true;
+    }
+    node->state = static_cast<uint16_t>(state);
+    node->next = zp_state_seen[position];
+    zp_state_seen[position] = node;
+    return false;
+}
+
+static bool in_state_set(int scope, int state) {
+    for (const uint16_t* s = &zp_scope_states[zp_scope_states_start[scope]]; *s != 0; ++s)
+        if (*s == state) return true;
+    return false;
+}
+
+// Processes the scope's lookahead terminal on a trial copy of the
+// configuration; returns false when it ends in error. *lowest receives the
+// lowest position a goto was taken from.
+static bool take_lookahead(ZrTrial& trial, int terminal, int* lowest) {
+    int b = zr_scope_buffer_position;
+    int act = zr_lookup(trial.at(trial.top), terminal, b);
+    while (zr_is_reduce(act)) {
+        int rule = act;
+        int pop = zp_rule_length[rule];
+        int target;
+        for (;;) {
+            int below = trial.top - pop;
+            if (below < 0) return false;
+            trial.pop_to(below);
+            if (below < *lowest) *lowest = below;
+            target = zp_goto_lookup(trial.at(below), zr_lhs(rule));
+            if (target == 0) return false;
+            if (!zr_is_reduce(target)) break;
+            rule = target;
+            pop = zp_rule_length[rule] - 1;
+        }
+        if (trial.top >= zp_stack_capacity - 2) {
+            trial_stopped = true;
+            return false;
+        }
+        trial.push(target);
+        act = zr_lookup(trial.at(trial.top), terminal, b);
+    }
+    return act != ZP_ERROR_ACTION;
+}
+
+// Position j below the scope's prefix, or -1 when the prefix does not match
+// the accessing symbols of the trial's stack.
+static int match_prefix(const ZrTrial& trial, int scope) {
+    int position = trial.top;
+    for (const int16_t* s = &zp_scope_prefix[zp_scope_prefix_start[scope]]; *s != 0; ++s) {
+        if (position < 1 || zr_accessing_symbol(trial.at(position)) != *s) return -1;
+        --position;
+    }
+    return position;
+}
+
+static void trial_at_depth(uint16_t* states, int top, int depth) {
+    if (already_seen(top, states[top])) return;
+    const int b = zr_scope_buffer_position;
+    for (int i = 0; i < ZP_SCOPE_COUNT && !trial_stopped; ++i) {
+        ZrTrial trial(states, top);
+        int lowest = top;
+        if (!take_lookahead(trial, zp_scope_lookahead[i], &lowest)) continue;
+        int j = match_prefix(trial, i);
+        int mark = lowest < top ? lowest + 1 : top;
+        if (j < 0 || j >= mark) continue;
+        if (!in_state_set(i, states[j])) continue;
+
+        int previous = zr_scope_distance;
+        int lhs = zp_scope_lhs[i];
+        int d = zr_parse_check(states, j, ZP_SYMBOL_COUNT + lhs, b);
+        if (d - b + 1 < ZR_MIN_DISTANCE) {
+            // Not far enough alone: enter the scope and look for one around it.
+            int position = j;
+            int target = zp_goto_lookup(states[position], lhs);
+            while (zr_is_reduce(target) && position >= 0) {
+                position -= zp_rule_length[target] - 1;
+                if (position < 0) break;
+                target = zp_goto_lookup(states[position], zr_lhs(target));
+            }
+            int t = position + 1;
+            if (position >= 0 && target != 0 && t < zp_stack_capacity) {
+                uint16_t saved = states[t];
+                states[t] = static_cast<uint16_t>(target);
+                trial_at_depth(states, t, depth + 1);
+                states[t] = saved;
+            }
+        } else if (d > zr_scope_distance) {
+            zr_scope_distance = d;
+            zr_scope_depth = depth;
+        }
+        if (zr_kinds[b] == ZP_END_OF_INPUT && zr_scope_distance == previous) {
+            zr_scope_depth = depth;
+            zr_scope_distance = ZR_MAX_DISTANCE;
+        }
+        if (zr_scope_distance > previous) {
+            zp_scope_index[depth] = static_cast<int16_t>(i);
+            zp_scope_position[depth] = static_cast<int16_t>(j);
+            break;
+        }
+    }
+}
+
+void zr_scope_trial(uint16_t* states, int top) {
+    trial_stopped = false;
+    trial_at_depth(states, top, 0);
+    pool_reset(top);
+    trial_stopped = false;
+}
