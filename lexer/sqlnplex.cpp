@@ -467,6 +467,10 @@ int sqlnp_gettok(Token_* token) {
         }
         start = p;
 
+        // Words are the most common tokens by far: test for them before the
+        // dispatch on the class.
+        if (__builtin_expect(cls == F_LETTER, 1) && p[1] != '\'') goto word;
+
         switch (cls) {
         case F_END:
             kind = kEndOfInput;
@@ -503,7 +507,8 @@ int sqlnp_gettok(Token_* token) {
                 break;
             }
             [[fallthrough]];
-        case F_WORD: {
+        case F_WORD:
+        word: {
             bool double_byte = false;
             for (;;) {
                 while (word_class[static_cast<unsigned char>(*p)] == W_CHAR) ++p;
