@@ -95,6 +95,7 @@ static Frame frames[FRAMES];
 static int recording = FRAME_DISTANCE;
 static int performing = 0;
 static long shifts_recorded = 0;
+static bool current_shift_recorded = false;  // the current token's shift is in a frame
 
 static void record_reduction(int rule, int lhs_position, const Token_* lookahead) {
     FrameEntry entry;
@@ -144,6 +145,7 @@ static void reset_frames() {
     recording = FRAME_DISTANCE;
     performing = 0;
     shifts_recorded = 0;
+    current_shift_recorded = false;
 }
 
 void zp_frames_empty_recording() {
@@ -158,19 +160,20 @@ void zp_frames_step_back() {
 }
 
 void zp_frames_rewind(bool from_previous) {
-    // The current token's shift is the last one recorded when it has been
-    // shifted (the error was found on the token after it); otherwise nothing
-    // of it but lookahead reductions is in the recording frame.
+    // The current token's shift is recorded only when the error was found on
+    // the token after it; the previous token's shift always is when the
+    // previous stack is resumed from. Neither frame has been performed yet.
     zp_frames_empty_recording();
-    int tokens = from_previous ? 2 : 1;
+    int tokens = (current_shift_recorded ? 1 : 0) + (from_previous ? 1 : 0);
     for (int step = 0; step < tokens; ++step) {
         int before = (recording + FRAMES - 1) % FRAMES;
-        Frame& frame = frames[before];
-        if (frame.shift_serial == 0 || frame.shift_serial <= shifts_recorded - tokens) break;
+        if (frames[before].shift_serial == 0) break;
         recording = before;
         performing = (performing + FRAMES - 1) % FRAMES;
         zp_frames_empty_recording();
+        --shifts_recorded;
     }
+    current_shift_recorded = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -367,6 +370,7 @@ void parser(void) {
         // Step 1: a fresh pass from the committed configuration.
         zp_prev_top = -1;
         zp_next_top = -1;
+        current_shift_recorded = false;
         zp_location_stack[zp_state_top] = zp_current->location;
         copy_stack(zp_temp_stack, zp_state_stack, zp_state_top);
         int top = zp_state_top - 1;  // temporary top: the position below the current state
@@ -388,6 +392,7 @@ void parser(void) {
             // Step 4: shift the current token.
             bool shift_reduce = act > ZP_ERROR_ACTION;
             record_shift(zp_current, top + 2);
+            current_shift_recorded = true;
             perform_frame(performing);
             if (!shift_reduce) advance_frames();
 
