@@ -9,7 +9,9 @@
 #   .out  standard output (always compared)
 #   .err  standard error (compared when present; otherwise it must be empty)
 #   .lis  the listing written by --list
-#   .calls, .trace  files named by --calls=NAME.calls, --trace=NAME.trace
+#   .calls, .trace  files named by --calls=NAME.calls, --trace=NAME.trace;
+#         a trace's "module(line): " prefixes are compared without the line
+#         numbers, which only say where a trace point stands in its source
 # With ZEB_GOLDEN_UPDATE=1 in the environment missing references are
 # written; existing ones never are.
 cmake_minimum_required(VERSION 3.20)
@@ -93,6 +95,11 @@ foreach(output ${extra_outputs})
   if(NOT EXISTS ${WORK}/${output})
     list(APPEND failures "the run wrote no ${output}")
   else()
+    if(ext STREQUAL ".trace")
+      file(READ ${WORK}/${output} trace)
+      string(REGEX REPLACE "([A-Za-z0-9_]+)\\([0-9]+\\): " "\\1(#): " trace "${trace}")
+      file(WRITE ${WORK}/${output} "${trace}")
+    endif()
     compare(${WORK}/${output} ${ref}${ext})
   endif()
 endforeach()

@@ -1,0 +1,124 @@
+// Parser throughput and memory: generates realistic DDL of each requested
+// size, writes it to a file and runs the library on it as a host does
+// (entry(), tracing off, population calls to no sink), lexing only and full
+// parse, clean and with one error every 20 lines. Each run is a child
+// process, so its peak memory is its own.
+//
+//   bench_parser [megabytes ...]      default: 1 10 100
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ddl_source.h"
+#include "zebhost.h"
+#include "zebparse/zebparse.h"
+
+namespace {
+
+struct Result {
+    double seconds;
+    long peak_kb;
+    long base_kb;
+    int tokens;
+};
+
+long current_rss_kb() {
+    FILE* f = fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f != nullptr) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs entry() on path in a child; the child reports through a pipe.
+bool run_child(const char* path, bool lex_only, Result* result) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
+        zebhost_set_call_sink(nullptr);
+        zebhost_set_trace_sink(nullptr);
+        zebhost_bind_linked_library();
+        lexing = lex_only ? 1 : 0;
+        fn = const_cast<char*>(path);
+        Result r;
+        r.base_kb = current_rss_kb();
+        auto start = std::chrono::steady_clock::now();
+        try {
+            entry();
+        } catch (const ParserException&) {
+            cleanup_parser();
+        }
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        r.peak_kb = usage.ru_maxrss;
+        r.tokens = num_tok;
+        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    bool ok = read(fds[0], result, sizeof *result) == static_cast<ssize_t>(sizeof *result);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<double> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(atof(argv[i]));
+    if (sizes.empty()) sizes = {1, 10, 100};
+
+    printf("%-8s %-6s %-7s %10s %9s %12s %10s %10s\n", "size", "errors", "mode", "MB/s",
+           "seconds", "statements/s", "peak MB", "B/token");
+    fflush(stdout);
+    for (double megabytes : sizes) {
+        for (int errors_every : {0, 20}) {
+            bench::DdlSource source = bench::make_ddl(static_cast<size_t>(megabytes * 1e6),
+                                                      errors_every);
+            char path[] = "/tmp/zebparse-bench-XXXXXX.sql";
+            int fd = mkstemps(path, 4);
+            if (fd < 0 || write(fd, source.text.data(), source.text.size()) !=
+                              static_cast<ssize_t>(source.text.size())) {
+                fprintf(stderr, "cannot write %s\n", path);
+                return 1;
+            }
+            close(fd);
+            double mb = source.text.size() / 1e6;
+            for (bool lex_only : {true, false}) {
+                Result best = {1e30, 0, 0, 0};
+                int runs = megabytes >= 50 ? 1 : 3;
+                for (int run = 0; run < runs; ++run) {
+                    Result r;
+                    if (!run_child(path, lex_only, &r)) {
+                        fprintf(stderr, "run failed\n");
+                        return 1;
+                    }
+                    if (r.seconds < best.seconds) best = r;
+                }
+                double used_bytes = (best.peak_kb - best.base_kb) * 1024.0;
+                printf("%-8.1f %-6s %-7s %10.1f %9.3f %12.0f %10.1f %10.1f\n", mb,
+                       errors_every ? "1/20" : "none", lex_only ? "lex" : "parse",
+                       mb / best.seconds, best.seconds, source.statements / best.seconds,
+                       best.peak_kb / 1024.0, used_bytes / (best.tokens > 0 ? best.tokens : 1));
+                fflush(stdout);
+            }
+            unlink(path);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,1 @@
+-- zebparse --codepage 1234 exit=2

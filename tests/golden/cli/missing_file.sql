@@ -1,0 +1,1 @@
+-- zebparse file=missing exit=16

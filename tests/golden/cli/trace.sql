@@ -1,0 +1,2 @@
+-- zebparse --trace=trace.trace
+CREATE TABLE T (COL1 INT);
