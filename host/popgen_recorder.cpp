@@ -71,24 +71,34 @@ namespace {
  * never interleaves with other output on the same stream. */
 class CallLine {
 public:
-    explicit CallLine(const char* name) : text_(name) { text_ += '('; }
+    // Without a sink a call costs nothing beyond the test of the sink.
+    explicit CallLine(const char* name) : active_(call_sink != nullptr) {
+        if (active_) {
+            text_ = name;
+            text_ += '(';
+        }
+    }
 
     CallLine& operator<<(const String& value) {
+        if (!active_) return *this;
         separate();
         append_string(text_, value.data(), value.size());
         return *this;
     }
     CallLine& operator<<(char value) {
+        if (!active_) return *this;
         separate();
         append_char(text_, value);
         return *this;
     }
     CallLine& operator<<(int value) {
+        if (!active_) return *this;
         separate();
         text_ += std::to_string(value);
         return *this;
     }
     CallLine& operator<<(unsigned value) {
+        if (!active_) return *this;
         separate();
         text_ += std::to_string(value);
         return *this;
@@ -96,7 +106,7 @@ public:
 
     ~CallLine() {
         FILE* sink = call_sink;
-        if (sink == nullptr) return;
+        if (!active_ || sink == nullptr) return;
         text_ += ")\n";
         fwrite(text_.data(), 1, text_.size(), sink);
     }
@@ -105,6 +115,7 @@ private:
     void separate() {
         if (text_.back() != '(') text_ += ", ";
     }
+    bool active_;
     std::string text_;
 };
 
