@@ -586,6 +586,44 @@ TEST_F(LexerTest, ReadsAMultiMegabyteSourceCompletely) {
     EXPECT_EQ(num_tok, static_cast<int>(kept.size()) + 1);
 }
 
+TEST_F(LexerTest, LongLinesAcrossTheOldWindowEndStayWhole) {
+    // A 256 KiB window cut lines that ran past its end; the whole source
+    // stays in one piece now, wherever a line or a literal lies.
+    const size_t window = 262144;
+    std::string text = std::string(window - 600, ' ') + "\n";
+    text += "x " + std::string(1000, 'w') + " '" + std::string(3000, 'v') + "''s' y\n";
+    text += "z;";
+    Source source(text);
+    std::vector<Token_> t;
+    for (Token_ tok = source.next(); tok.kind != T_END_OF_INPUT; tok = source.next())
+        t.push_back(tok);
+    ASSERT_EQ(t.size(), 6u);
+    EXPECT_EQ(std::string(t[1].text, t[1].length), std::string(1000, 'w'));
+    EXPECT_EQ(std::string(t[2].text, t[2].length), std::string(3000, 'v') + "'s");
+    EXPECT_EQ(zp_token_source_start(&t[2]), t[1].text + 1001);
+    EXPECT_EQ(std::string(t[3].text, t[3].length), "y");
+    EXPECT_EQ(t[3].location >> 8, 2u);
+    EXPECT_EQ(t[4].location, (3u << 8) | 1u);
+    EXPECT_EQ(std::string(static_cast<const char*>(t[0].text), zp_token_source_end(&t[3])),
+              text.substr(window - 599, 2 + 1000 + 2 + 3004 + 2));
+}
+
+TEST_F(LexerTest, TokensLongerThanTheLengthFieldAreCut) {
+    // The record's length is 16 bits; a longer text keeps its first 32767 bytes.
+    std::string literal = "'" + std::string(40000, 'q') + "'";
+    std::string word(33000, 'w');
+    Source source(literal + " " + word + " end");
+    Token_ a = source.next();
+    EXPECT_EQ(a.kind, T_CHAR_STRING_LITERAL);
+    EXPECT_EQ(a.length, 32767);
+    EXPECT_EQ(std::string(zp_token_source_start(&a), zp_token_source_end(&a)), literal);
+    Token_ b = source.next();
+    EXPECT_EQ(b.kind, T_REGULAR_IDENTIFIER);
+    EXPECT_EQ(b.length, 32767);
+    Token_ c = source.next();
+    EXPECT_EQ(std::string(c.text, c.length), "end");
+}
+
 #if !defined(_WIN32)
 TEST_F(LexerTest, ReadsAStreamThatCannotSeek) {
     // A pipe tells no size: the reader grows its buffer until the end.
