@@ -79,7 +79,7 @@ TEST(Parser, AcceptsEveryStatementKind) {
                           "IN DB1.TS1 AUDIT ALL DATA CAPTURE CHANGES;"},
         {"index cluster part",
          "CREATE UNIQUE INDEX I1 ON T (A ASC, B DESC) CLUSTER (PART 1 VALUES ('M') USING VCAT CAT1, "
-         "PART 2 VALUES ('Z') FREEPAGE 0));"},
+         "PART 2 VALUES ('Z') FREEPAGE 0);"},
         {"distinct type", "CREATE DISTINCT TYPE S.MONEY AS DECIMAL(9,2);"},
         {"alias", "CREATE ALIAS A1 FOR S.T;"},
         {"synonym", "CREATE SYNONYM SY1 FOR S.T;"},
