@@ -4,7 +4,10 @@
 // tokens/s, with and without the read, and the first run on its own (the
 // later ones reuse memory the allocator has already mapped).
 //
-//   bench_scanner [megabytes=32] [runs=7]
+//   bench_scanner [megabytes=32] [runs=7] [--write=FILE]
+//
+// With --write the source is also written to FILE, for timing the tool's
+// lexing-only mode (zebparse --lex FILE) on the same text.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -80,6 +83,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* write_to = nullptr;
+    if (argc > 1 && strncmp(argv[argc - 1], "--write=", 8) == 0) write_to = argv[--argc] + 8;
     double megabytes = argc > 1 ? atof(argv[1]) : 32;
     int runs = argc > 2 ? atoi(argv[2]) : 7;
     if (megabytes <= 0 || runs <= 0) {
@@ -91,6 +96,15 @@ int main(int argc, char** argv) {
     Random random;
     size_t target = static_cast<size_t>(megabytes * 1e6);
     for (int n = 1; source.size() < target; ++n) append_statements(source, n, random);
+
+    if (write_to != nullptr) {
+        FILE* out = fopen(write_to, "wb");
+        if (out == nullptr || fwrite(source.data(), 1, source.size(), out) != source.size() ||
+            fclose(out) != 0) {
+            fprintf(stderr, "cannot write %s\n", write_to);
+            return 1;
+        }
+    }
 
     FILE* file = tmpfile();
     if (file == nullptr || fwrite(source.data(), 1, source.size(), file) != source.size()) {
