@@ -64,7 +64,7 @@ enum FirstClass : unsigned char {
     F_CARET,
     F_EXCLAMATION,
     F_BAR,
-    F_SINGLE,   // one-byte operator: see kSingleTerminal
+    F_SINGLE,   // one-byte operator: its terminal is in ClassTables::single
 };
 
 /* Classes of a byte inside a word. */
@@ -124,7 +124,7 @@ constexpr ClassTables kDefaultClasses = make_class_tables();
 
 /* Reader state. */
 char* text_buffer = nullptr;
-size_t text_capacity = 0;      // data bytes the text buffer holds (2 more follow)
+size_t text_capacity = 0;      // data bytes the text buffer holds (kTailRoom more follow)
 char* data_end = nullptr;      // one past the last source byte; the NUL stands here
 char* string_buffer = nullptr;
 size_t string_capacity = 0;    // bytes of the string buffer

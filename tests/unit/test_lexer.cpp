@@ -763,4 +763,24 @@ TEST_F(LexerTest, NextbufKeepsTheRingAndTheRest) {
     EXPECT_EQ(next.kind, T_END_OF_INPUT);
 }
 
+TEST_F(LexerTest, NextbufMakesRoomForRingTextsLargerThanTheSource) {
+    Source source("a b");
+    std::string made_up(30000, 'm');
+    Token_ ring[2];
+    memset(ring, 0, sizeof ring);
+    ring[0].next = &ring[1];
+    ring[1].next = &ring[0];
+    ring[0].text = &made_up[0];  // a text of the recovery's making
+    ring[0].length = 30000;
+    sqlnp_gettok(&ring[1]);
+    nextbuf(&ring[1]);
+    EXPECT_NE(ring[0].text, made_up.data());
+    EXPECT_EQ(std::string(ring[0].text, ring[0].length), made_up);
+    EXPECT_TRUE(zp_in_source(ring[0].text));
+    sqlnp_gettok(&ring[1]);
+    EXPECT_EQ(std::string(ring[1].text, ring[1].length), "b");
+    EXPECT_EQ(ring[1].location, (1u << 8) | 3u);
+    EXPECT_EQ(source.next().kind, T_END_OF_INPUT);
+}
+
 }  // namespace
