@@ -475,6 +475,30 @@ TEST_F(LexerTest, DoubleByteWordsAreIdentifiers) {
     EXPECT_EQ(msgcnt, 0);
 }
 
+TEST_F(LexerTest, DoubleByteCharactersAreTraced) {
+    ASSERT_TRUE(zebhost_set_codepage(949));
+    FILE* sink = tmpfile();
+    ASSERT_NE(sink, nullptr);
+    zebhost_set_trace_sink(sink);
+    TRACEFLAG = 1;
+    {
+        Source source("\xB0\xA1x\xB0\xA1 y\xB0\xA1");
+        source.all();
+    }
+    TRACEFLAG = 0;
+    zebhost_set_trace_sink(nullptr);
+    rewind(sink);
+    std::string trace(8192, '\0');
+    trace.resize(fread(&trace[0], 1, trace.size(), sink));
+    fclose(sink);
+    std::vector<std::string> dbcs;
+    for (size_t at = trace.find("String "); at != std::string::npos; at = trace.find("String ", at + 1))
+        dbcs.push_back(trace.substr(at, trace.find('\n', at) - at));
+    EXPECT_EQ(dbcs, (std::vector<std::string>{"String starts with dbcs character",
+                                              "String includes dbcs character",
+                                              "String includes dbcs character"}));
+}
+
 TEST_F(LexerTest, LeadByteAsTheLastByteStandsAlone) {
     ASSERT_TRUE(zebhost_set_codepage(936));
     for (const std::string& input : {std::string("ab\x82"), std::string("\x82")}) {
