@@ -1,0 +1,2 @@
+-- zebparse exit=12
+A, B FROM T WHERE A = 1;

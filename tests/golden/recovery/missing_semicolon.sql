@@ -1,0 +1,2 @@
+-- zebparse exit=12
+CREATE TABLE T (COL1 INT)

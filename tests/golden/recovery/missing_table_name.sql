@@ -1,0 +1,2 @@
+-- zebparse exit=12
+CREATE TABLE (Y INT);

@@ -1,0 +1,2 @@
+-- zebparse --calls=repeated_commas.calls exit=12
+CREATE TABLE T (X INT, , , , Y INT);

@@ -1,0 +1,2 @@
+-- zebparse exit=12
+SELECT SUBSTRING(A FROM 1 FOR 2 FROM T;

@@ -1,0 +1,2 @@
+-- zebparse exit=12
+SELCT A FROM T;
