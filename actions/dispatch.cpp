@@ -18,10 +18,14 @@ Token_* pTkn = nullptr;
 static int trace_gate;
 
 // One slot per parser stack position above the start state: slot p - 1
-// holds the value of position p.
-static Token_** value_stack = nullptr;
+// holds the value of position p. The array has a null slot before slot 0 and
+// ZP_MAX_RULE_LENGTH null slots after the last one, so that the operands of
+// any rule whose left-hand side lies in the stack can be read in place.
+static Token_** value_storage = nullptr;
+static Token_** value_stack = nullptr;  // value_storage + 1
 static int value_capacity = 0;
 static short value_top = -1;
+static Token_* const no_operands[ZP_MAX_RULE_LENGTH + 1] = {};
 
 // Token copies come from blocks that live until zp_values_free().
 enum { COPY_BLOCK = 4096 };
@@ -38,27 +42,33 @@ const char* zp_reduction_follow_text() { return follow_of_reduction; }
 
 int zp_token_copy_count() { return copy_count; }
 
+static size_t storage_slots(int capacity) { return capacity + 1 + ZP_MAX_RULE_LENGTH; }
+
 bool zp_values_allocate(int capacity) {
     zp_values_free();
-    value_stack = static_cast<Token_**>(calloc(capacity, sizeof *value_stack));
-    if (value_stack == nullptr) return false;
+    value_storage = static_cast<Token_**>(calloc(storage_slots(capacity), sizeof(Token_*)));
+    if (value_storage == nullptr) return false;
+    value_stack = value_storage + 1;
     value_capacity = capacity;
     value_top = -1;
     return true;
 }
 
 bool zp_values_grow(int capacity) {
-    Token_** grown = static_cast<Token_**>(realloc(value_stack, capacity * sizeof *value_stack));
+    size_t old_slots = storage_slots(value_capacity);
+    size_t new_slots = storage_slots(capacity);
+    Token_** grown = static_cast<Token_**>(realloc(value_storage, new_slots * sizeof(Token_*)));
     if (grown == nullptr) return false;
-    memset(grown + value_capacity, 0, (capacity - value_capacity) * sizeof *grown);
-    value_stack = grown;
+    memset(grown + old_slots, 0, (new_slots - old_slots) * sizeof(Token_*));
+    value_storage = grown;
+    value_stack = grown + 1;
     value_capacity = capacity;
     return true;
 }
 
 void zp_values_free() {
-    free(value_stack);
-    value_stack = nullptr;
+    free(value_storage);
+    value_storage = value_stack = nullptr;
     value_capacity = 0;
     for (Token_* block : copy_blocks) free(block);
     copy_blocks.clear();
@@ -114,7 +124,6 @@ static std::string token_string(const Token_* token) {
 
 void PRSACTION(short rule, short length, short lhs_position, const char* follow_text) {
     int lhs_slot = lhs_position - 1;
-    value_top = static_cast<short>(lhs_slot - 1);
     if (rule <= 0 || rule > ZP_RULE_COUNT) {
         ZEB_TRACE_AT(trace_gate, "smactn2", 20, "R%d: (No /. %%action ./ in grammar file.) ",
                      rule);
@@ -123,20 +132,15 @@ void PRSACTION(short rule, short length, short lhs_position, const char* follow_
     }
     ZEB_TRACE(trace_gate, "sqlnpacn", zp_rule_text[rule]);
 
-    // Operands 1 .. length: slots lhs_slot .. lhs_slot + length - 1; a slot
-    // outside the stack reads as none.
-    Token_* operands[ZP_MAX_RULE_LENGTH + 1];
-    operands[0] = nullptr;
-    for (int k = 1; k <= length && k <= ZP_MAX_RULE_LENGTH; ++k) {
-        int slot = lhs_slot + k - 1;
-        operands[k] = slot_in_stack(slot) ? value_stack[slot] : nullptr;
-    }
-    // An empty right-hand side keeps what its slot held.
-    pTkn = slot_in_stack(lhs_slot) ? value_stack[lhs_slot] : nullptr;
+    // Operand k is slot lhs_slot + k - 1; an empty right-hand side keeps
+    // what its slot held. A slot outside the stack reads as none.
+    bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_MAX_RULE_LENGTH;
+    Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
+    pTkn = operands[1];
 
     if (observer != nullptr) observer(rule, pTkn);
     ActionFn perform = action_table.by_rule[rule];
-    if (pTkn != nullptr && TRACEFLAG) {
+    if (TRACEFLAG && pTkn != nullptr) {
         std::string text = token_string(pTkn);
         ZEB_TRACE(trace_gate, "sqlnpacn",
                   perform ? "PRSMYACT::Token class is %d token is %s"
@@ -144,7 +148,6 @@ void PRSACTION(short rule, short length, short lhs_position, const char* follow_
                   pTkn->kind, text.c_str());
     }
     if (perform != nullptr) {
-        if (length == 0) operands[1] = pTkn;
         follow_of_reduction = follow_text;
         perform(operands);
         follow_of_reduction = nullptr;

@@ -6,8 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <vector>
-
 #include "actions/dispatch.h"
 #include "lexer/source.h"
 #include "parser/parser_state.h"
@@ -77,6 +75,11 @@ static inline int lhs_of(int rule) { return zp_action[rule]; }
 // performed when the third later token is shifted, so a repair of the last
 // tokens never has to undo an action.
 
+// The frames are consecutive stretches of one ring of entries, in recording
+// order: frame f runs from frame_start[f] to the start of the frame after it
+// (the recording frame to the write position). Performing a frame consumes
+// its stretch; rewinding drops the stretches at the end.
+
 namespace {
 struct FrameEntry {
     Token_ token;        // shift: the shifted token
@@ -84,63 +87,92 @@ struct FrameEntry {
     short rule;          // 0 for a shift
     short position;      // stack position of the shifted or reduced-to state
 };
-struct Frame {
-    std::vector<FrameEntry> entries;
-    long shift_serial = 0;  // serial of the token shifted in it, 0 for none
-};
 }  // namespace
 
 enum { FRAMES = 6, FRAME_DISTANCE = 3 };
-static Frame frames[FRAMES];
+static FrameEntry* entry_ring = nullptr;
+static size_t entry_mask = 0;       // ring capacity - 1 (a power of two)
+static size_t entries_performed = 0;  // positions count entries ever recorded
+static size_t entries_recorded = 0;
+static size_t frame_start[FRAMES];
+static long frame_shift_serial[FRAMES];  // serial of the token shifted in it, 0 for none
 static int recording = FRAME_DISTANCE;
 static int performing = 0;
 static long shifts_recorded = 0;
 static bool current_shift_recorded = false;  // the current token's shift is in a frame
 
+static inline int next_frame(int f) { return f + 1 == FRAMES ? 0 : f + 1; }
+static inline int previous_frame(int f) { return f == 0 ? FRAMES - 1 : f - 1; }
+
+static bool reserve_entry() {
+    if (entry_ring != nullptr && entries_recorded - entries_performed <= entry_mask) return true;
+    size_t capacity = entry_ring ? (entry_mask + 1) * 2 : 256;
+    FrameEntry* ring = static_cast<FrameEntry*>(malloc(capacity * sizeof(FrameEntry)));
+    if (ring == nullptr) return false;
+    for (size_t i = entries_performed; i < entries_recorded; ++i)
+        ring[i & (capacity - 1)] = entry_ring[i & entry_mask];
+    free(entry_ring);
+    entry_ring = ring;
+    entry_mask = capacity - 1;
+    return true;
+}
+
+static inline FrameEntry* new_entry() {
+    if (!reserve_entry()) {
+        printf("No more space\n");
+        throw ParserException(12);
+    }
+    return &entry_ring[entries_recorded++ & entry_mask];
+}
+
 static void record_reduction(int rule, int lhs_position, const Token_* lookahead) {
-    FrameEntry entry;
-    entry.follow = lookahead != nullptr ? zp_token_source_start(lookahead) : nullptr;
-    entry.rule = static_cast<short>(rule);
-    entry.position = static_cast<short>(lhs_position);
-    frames[recording].entries.push_back(entry);
+    FrameEntry* entry = new_entry();
+    entry->follow = lookahead != nullptr ? zp_token_source_start(lookahead) : nullptr;
+    entry->rule = static_cast<short>(rule);
+    entry->position = static_cast<short>(lhs_position);
 }
 
 static void record_shift(const Token_* token, int position) {
-    FrameEntry entry;
-    entry.token = *token;
-    entry.follow = nullptr;
-    entry.rule = 0;
-    entry.position = static_cast<short>(position);
-    frames[recording].entries.push_back(entry);
-    frames[recording].shift_serial = ++shifts_recorded;
+    FrameEntry* entry = new_entry();
+    entry->token = *token;
+    entry->rule = 0;
+    entry->position = static_cast<short>(position);
+    frame_shift_serial[recording] = ++shifts_recorded;
 }
 
-static void perform_frame(int index) {
-    Frame& frame = frames[index];
-    // An action may throw (a population call); the frame is then abandoned.
-    for (size_t i = 0; i < frame.entries.size(); ++i) {
-        const FrameEntry& entry = frame.entries[i];
+static inline size_t frame_end(int f) {
+    return next_frame(f) == recording ? entries_recorded : frame_start[next_frame(f)];
+}
+
+static void perform_frame(int f) {
+    if (f == recording) return;  // nothing recorded behind it yet
+    size_t end = frame_end(f);
+    // An action may throw (a population call); the parse is then abandoned.
+    for (size_t i = frame_start[f]; i < end; ++i) {
+        const FrameEntry& entry = entry_ring[i & entry_mask];
         if (entry.rule != 0)
             PRSACTION(entry.rule, zp_rule_length[entry.rule], entry.position, entry.follow);
         else
             sqlnp_tkactn(const_cast<Token_*>(&entry.token),
                          static_cast<unsigned long>(entry.position));
     }
-    frame.entries.clear();
-    frame.shift_serial = 0;
+    entries_performed = end;
+    frame_start[f] = end;
+    frame_shift_serial[f] = 0;
 }
 
 static void advance_frames() {
-    recording = (recording + 1) % FRAMES;
-    performing = (performing + 1) % FRAMES;
-    frames[recording].entries.clear();
-    frames[recording].shift_serial = 0;
+    recording = next_frame(recording);
+    performing = next_frame(performing);
+    frame_start[recording] = entries_recorded;
+    frame_shift_serial[recording] = 0;
 }
 
 static void reset_frames() {
-    for (Frame& frame : frames) {
-        frame.entries.clear();
-        frame.shift_serial = 0;
+    entries_performed = entries_recorded = 0;
+    for (int f = 0; f < FRAMES; ++f) {
+        frame_start[f] = 0;
+        frame_shift_serial[f] = 0;
     }
     recording = FRAME_DISTANCE;
     performing = 0;
@@ -149,14 +181,14 @@ static void reset_frames() {
 }
 
 void zp_frames_empty_recording() {
-    frames[recording].entries.clear();
-    frames[recording].shift_serial = 0;
+    entries_recorded = frame_start[recording];
+    frame_shift_serial[recording] = 0;
 }
 
 void zp_frames_step_back() {
     zp_frames_empty_recording();
-    recording = (recording + FRAMES - 1) % FRAMES;
-    performing = (performing + FRAMES - 1) % FRAMES;
+    recording = previous_frame(recording);
+    performing = previous_frame(performing);
 }
 
 void zp_frames_rewind(bool from_previous) {
@@ -166,10 +198,10 @@ void zp_frames_rewind(bool from_previous) {
     zp_frames_empty_recording();
     int tokens = (current_shift_recorded ? 1 : 0) + (from_previous ? 1 : 0);
     for (int step = 0; step < tokens; ++step) {
-        int before = (recording + FRAMES - 1) % FRAMES;
-        if (frames[before].shift_serial == 0) break;
+        int before = previous_frame(recording);
+        if (frame_shift_serial[before] == 0) break;
         recording = before;
-        performing = (performing + FRAMES - 1) % FRAMES;
+        performing = previous_frame(performing);
         zp_frames_empty_recording();
         --shifts_recorded;
     }
@@ -250,7 +282,10 @@ void exitprs(void) {
     release(zp_scope_position);
     release(zp_state_seen);
     zp_values_free();
-    for (Frame& frame : frames) std::vector<FrameEntry>().swap(frame.entries);
+    free(entry_ring);
+    entry_ring = nullptr;
+    entry_mask = 0;
+    entries_performed = entries_recorded = 0;
 }
 
 void free_states(void) { zp_recovery_free(); }
