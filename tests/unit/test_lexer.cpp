@@ -683,6 +683,7 @@ TEST_F(LexerTest, ReadsAStreamThatCannotSeek) {
 }
 #endif
 
+#if !defined(_WIN32)
 TEST_F(LexerTest, ReadErrorThrowsTwelveAndPrintsNothing) {
     char path[] = "/tmp/zeb_lexer_unreadable_XXXXXX";
     int fd = mkstemp(path);
@@ -716,6 +717,7 @@ TEST_F(LexerTest, ReadErrorThrowsTwelveAndPrintsNothing) {
     srcfile = nullptr;
     remove(path);
 }
+#endif
 
 TEST_F(LexerTest, NoSourceStreamIsAReadError) {
     srcfile = nullptr;
