@@ -125,43 +125,92 @@ static size_t string_table_size;
 
 static const int shelf_increment = 50;
 
-static SHELF_TAG* new_shelf(unsigned element_size) {
-    SHELF_TAG* shelf = ShelfCreate_(shelf_increment, element_size, 0);
+// The storage of a destroyed workspace is kept for the next one: a file of
+// many CREATE TABLE statements would otherwise allocate and zero some 30 KB
+// per statement. Only the bytes a workspace used are cleared for reuse, so a
+// reused block is as zeroed as a new one. zp_workspace_cache_free() releases
+// it at the end of the parse.
+enum { SHELF_KINDS = 7 };
+static SHELF_TAG* spare_shelves[SHELF_KINDS];
+static char* spare_strings = nullptr;
+static size_t spare_strings_size = 0;
+
+static SHELF_TAG** shelf_slot(ANCHOR* a, int kind) {
+    SHELF_TAG** slots[SHELF_KINDS] = {&a->tables, &a->keys, &a->columns, &a->constraints,
+                                      &a->ref_columns, &a->fp_constants, &a->distinct_types};
+    return slots[kind];
+}
+
+static SHELF_TAG* new_shelf(int kind, unsigned element_size) {
+    SHELF_TAG* shelf = spare_shelves[kind];
+    spare_shelves[kind] = nullptr;
+    if (shelf == nullptr) shelf = ShelfCreate_(shelf_increment, element_size, 0);
     if (shelf != nullptr) ShelfAddElement_(shelf);  // the blank entry 0
     return shelf;
+}
+
+// Keeps the shelf for reuse, cleared, or frees it when one is kept already.
+static void retire_shelf(int kind, SHELF_TAG* shelf) {
+    if (shelf == nullptr) return;
+    if (spare_shelves[kind] != nullptr || shelf->data == nullptr) {
+        ShelfDestroy_(shelf);
+        return;
+    }
+    memset(shelf->data, 0, static_cast<size_t>(shelf->count) * shelf->element_size);
+    shelf->count = 0;
+    spare_shelves[kind] = shelf;
+}
+
+void zp_workspace_cache_free() {
+    for (SHELF_TAG*& shelf : spare_shelves) {
+        if (shelf != nullptr) ShelfDestroy_(shelf);
+        shelf = nullptr;
+    }
+    free(spare_strings);
+    spare_strings = nullptr;
+    spare_strings_size = 0;
 }
 
 ZEB_API int CreateAnchor(void) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.11=>CreateAnchor");
     anchor = static_cast<ANCHOR*>(calloc(1, sizeof(ANCHOR)));
     if (anchor == nullptr) return 0;
-    anchor->strings = static_cast<char*>(calloc(ZEB_STRING_TABLE_SIZE, 1));
-    string_table_size = anchor->strings != nullptr ? ZEB_STRING_TABLE_SIZE : 0;
+    if (spare_strings != nullptr) {
+        anchor->strings = spare_strings;
+        string_table_size = spare_strings_size;
+        spare_strings = nullptr;
+        spare_strings_size = 0;
+    } else {
+        anchor->strings = static_cast<char*>(calloc(ZEB_STRING_TABLE_SIZE, 1));
+        string_table_size = anchor->strings != nullptr ? ZEB_STRING_TABLE_SIZE : 0;
+    }
     // A cursor left over from another block would place "MYTABLE" elsewhere.
     name_table_cursor = nullptr;
     AddEntryToStringTable(const_cast<char*>("MYTABLE"), 7);
-    anchor->tables = new_shelf(sizeof(TABLE_ENTRY));
-    anchor->keys = new_shelf(sizeof(KEY_ENTRY));
-    anchor->columns = new_shelf(sizeof(COLUMN_ENTRY));
-    anchor->constraints = new_shelf(sizeof(CONSTRAINT_ENTRY));
-    anchor->ref_columns = new_shelf(sizeof(REF_COLUMN_ENTRY));
-    anchor->fp_constants = new_shelf(sizeof(FP_CONSTANT_ENTRY));
-    anchor->distinct_types = new_shelf(sizeof(DISTINCT_TYPE_ENTRY));
+    static const unsigned element_sizes[SHELF_KINDS] = {
+        sizeof(TABLE_ENTRY),      sizeof(KEY_ENTRY),         sizeof(COLUMN_ENTRY),
+        sizeof(CONSTRAINT_ENTRY), sizeof(REF_COLUMN_ENTRY),  sizeof(FP_CONSTANT_ENTRY),
+        sizeof(DISTINCT_TYPE_ENTRY)};
+    for (int kind = 0; kind < SHELF_KINDS; ++kind)
+        *shelf_slot(anchor, kind) = new_shelf(kind, element_sizes[kind]);
     return 0;
 }
 
 ZEB_API int DestroyAnchor(void) {
     if (anchor == nullptr) return 0;
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.12=>DestroyAnchor");
-    free(anchor->strings);
+    if (anchor->strings != nullptr && spare_strings == nullptr) {
+        size_t used = name_table_cursor != nullptr
+                          ? static_cast<size_t>(name_table_cursor - anchor->strings)
+                          : string_table_size;
+        memset(anchor->strings, 0, used < string_table_size ? used : string_table_size);
+        spare_strings = anchor->strings;
+        spare_strings_size = string_table_size;
+    } else {
+        free(anchor->strings);
+    }
     string_table_size = 0;
-    ShelfDestroy_(anchor->tables);
-    ShelfDestroy_(anchor->keys);
-    ShelfDestroy_(anchor->columns);
-    ShelfDestroy_(anchor->constraints);
-    ShelfDestroy_(anchor->ref_columns);
-    ShelfDestroy_(anchor->fp_constants);
-    ShelfDestroy_(anchor->distinct_types);
+    for (int kind = 0; kind < SHELF_KINDS; ++kind) retire_shelf(kind, *shelf_slot(anchor, kind));
     free(anchor);
     anchor = nullptr;
     // The cursor pointed into the freed block; ResetTableGlobals follows in

@@ -51,6 +51,9 @@ void zp_copy_name(char* buffer, const char* text, size_t length);
  * Returns false, leaving *value untouched, when there are no digits. */
 bool zp_read_int(const char* text, size_t length, int* value);
 
+/* Frees the storage kept from destroyed workspaces for reuse. */
+void zp_workspace_cache_free();
+
 /* Forgets the key actions' per-constraint state (key_actions.cpp). */
 void zp_key_actions_reset();
 

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "actions/dispatch.h"
+#include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "parser/parser_state.h"
 
@@ -282,6 +283,7 @@ void exitprs(void) {
     release(zp_scope_position);
     release(zp_state_seen);
     zp_values_free();
+    zp_workspace_cache_free();
     free(entry_ring);
     entry_ring = nullptr;
     entry_mask = 0;
