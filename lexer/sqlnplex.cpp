@@ -430,6 +430,17 @@ short sqlkeywd(void) {
     return zp_keyword_terminal(token_start, scan_position - token_start);
 }
 
+// Counts the line feeds of a token's source text as lines passed.
+static void count_inner_lines(const char* from, const char* to) {
+    for (;;) {
+        const char* feed = static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(to - from)));
+        if (feed == nullptr) return;
+        ++curline;
+        line_origin = feed - text_buffer;
+        from = feed + 1;
+    }
+}
+
 int sqlnp_gettok(Token_* token) {
     char* p = scan_position;
     if (p == nullptr) {  // no source: nothing but the end of the input
@@ -706,6 +717,12 @@ int sqlnp_gettok(Token_* token) {
     ptrdiff_t column = (start - text_buffer) - line_origin;
     token->location = (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
     token->line_break = line_break;
+    // Line feeds inside a literal or delimited identifier count as lines, so
+    // that every location names the source line the diagnostics pass reads.
+    if (kind == T_CHAR_STRING_LITERAL || kind == T_DELIMITED_IDENTIFIER ||
+        kind == T_BIT_STRING_LITERAL || kind == T_HEX_STRING_LITERAL ||
+        kind == T_NATIONAL_CHAR_STRING_LITERAL || kind == kIllegal)
+        count_inner_lines(start, p);
 
     if (__builtin_expect(TRACEFLAG != 0, 0)) trace_token(token);
     if (kind == kIllegal) {

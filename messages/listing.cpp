@@ -113,10 +113,18 @@ extern "C" void fstring(short size) {
 
 /* ---- Reading the source -------------------------------------------------- */
 
+/* The pass reads every byte of the source once; the stream is its alone, so
+ * the unlocked form saves a lock per byte. */
+#if defined(_WIN32)
+#define read_byte(stream) _getc_nolock(stream)
+#else
+#define read_byte(stream) getc_unlocked(stream)
+#endif
+
 extern "C" void ignore(long count) {
     if (srcfile == nullptr) return;
     while (count > 0) {
-        const int c = getc(srcfile);
+        const int c = read_byte(srcfile);
         if (c == EOF) return;
         if (c == '\n') --count;
     }
@@ -128,7 +136,7 @@ static void read_line() {
     line_buffer.clear();
     if (srcfile == nullptr) return;
     int c;
-    while ((c = getc(srcfile)) != EOF) {
+    while ((c = read_byte(srcfile)) != EOF) {
         line_buffer.push_back(static_cast<char>(c));
         if (c == '\n') break;
     }

@@ -289,18 +289,20 @@ TEST_F(LexerTest, LocationsAndLineBreaks) {
     EXPECT_EQ(curline, 5u);
 }
 
-TEST_F(LexerTest, LineFeedsInsideLiteralsAreNotCounted) {
-    // Columns go on counting from the start of the line the literal began on.
+TEST_F(LexerTest, LineFeedsInsideLiteralsCountAsLines) {
+    // A literal's line feeds move the line on, so that every location names
+    // the physical line; they are not a line break before the next token.
     Source source("'x\ny' \"p\nq\" N'a\nb' z\nw");
     std::vector<Lexed> t = source.all();
     ASSERT_EQ(t.size(), 5u);
     EXPECT_EQ(t[0].text, "x\ny");
-    EXPECT_EQ(t[3].text, "z");
-    EXPECT_EQ(t[3].line, 1u);
-    EXPECT_EQ(t[3].column, 20u);
-    EXPECT_EQ(t[3].line_break, 0);
-    EXPECT_EQ(t[4].line, 2u);
-    EXPECT_EQ(t[4].line_break, 1);
+    const unsigned expected[][3] = {{1, 1, 0}, {2, 4, 0}, {3, 4, 0}, {4, 4, 0}, {5, 1, 1}};
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_EQ(t[i].line, expected[i][0]) << i;
+        EXPECT_EQ(t[i].column, expected[i][1]) << i;
+        EXPECT_EQ(t[i].line_break, static_cast<int>(expected[i][2])) << i;
+    }
+    EXPECT_EQ(curline, 5u);
 }
 
 TEST_F(LexerTest, ColumnsAbove255AreHeldAt255) {
