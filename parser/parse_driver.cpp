@@ -190,6 +190,7 @@ void zp_frames_step_back() {
     zp_frames_empty_recording();
     recording = previous_frame(recording);
     performing = previous_frame(performing);
+    frame_start[performing] = frame_start[next_frame(performing)];
 }
 
 void zp_frames_rewind(bool from_previous) {
@@ -202,7 +203,10 @@ void zp_frames_rewind(bool from_previous) {
         int before = previous_frame(recording);
         if (frame_shift_serial[before] == 0) break;
         recording = before;
+        // The frame the performing index steps back to was performed at the
+        // last shift: it must stay empty, not reach into the stretch after it.
         performing = previous_frame(performing);
+        frame_start[performing] = frame_start[next_frame(performing)];
         zp_frames_empty_recording();
         --shifts_recorded;
     }
