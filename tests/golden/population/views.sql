@@ -1,0 +1,18 @@
+-- zebparse --calls
+-- CREATE VIEW: the view's name, its column names, the query text from its
+-- first token up to the token after the query expression plus ";", and
+-- the check option. Table names inside the query pass the table name rule
+-- (no call without a pending index or alias).
+CREATE VIEW S.V (A, B) AS SELECT X, Y FROM T WITH CASCADED CHECK OPTION;
+CREATE VIEW V AS SELECT X FROM T;
+CREATE VIEW S.V3 AS SELECT X FROM T WITH LOCAL CHECK OPTION;
+CREATE VIEW S.V4 AS SELECT X FROM T WITH CHECK OPTION;
+-- Spacing, line breaks and comments of the query are kept; a ';' inside a
+-- string literal does not end the text, nor does WITH inside a word.
+CREATE VIEW S.V5 (WITHDRAWN) AS
+  SELECT WITHDRAWN   -- a word that holds WITH
+    FROM S.ACCOUNTS
+   WHERE NOTE <> 'a;b' AND KIND = 'with';
+-- A query expression outside a view passes its text too.
+SELECT A FROM T;
+INSERT INTO S.T2 SELECT A FROM T;
