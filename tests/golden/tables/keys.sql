@@ -41,3 +41,11 @@ CREATE TABLE KEYS.SHARED_COLUMNS
    PRIMARY KEY (A, B),
    UNIQUE (B, X),
    UNIQUE (X, A));
+-- Only CONSTRAINT written in capitals before PRIMARY or UNIQUE in capitals
+-- names the key; a column constraint named without CONSTRAINT makes only
+-- its CONSTRAINT_ENTRY.
+CREATE TABLE KEYS.AS_WRITTEN
+  (A INTEGER NOT NULL PK1 PRIMARY KEY,
+   B INTEGER NOT NULL, X INTEGER NOT NULL,
+   constraint pk2 unique (B),
+   CONSTRAINT PK3 unique (X));
