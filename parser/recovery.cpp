@@ -3,6 +3,7 @@
 // or the next token and judges each by a trial parse of the buffered tokens.
 // Every candidate is measured on a copy-on-write view of a configuration, so
 // nothing is parsed for real until the chosen repair is applied to the ring.
+#include <stdlib.h>
 #include <string.h>
 
 #include "parser/recovery_internal.h"
@@ -408,14 +409,19 @@ static int merge_candidate(int state, int p) {
 }
 
 static void keep_scopes() {
-    if (kept_capacity < zp_stack_capacity) {
-        delete[] kept_scope_index;
-        delete[] kept_scope_position;
-        kept_capacity = zp_stack_capacity;
-        kept_scope_index = new int16_t[kept_capacity];
-        kept_scope_position = new int16_t[kept_capacity];
-    }
     repair.scope_depth = zr_scope_depth;
+    repair.scope_index = zp_scope_index;
+    repair.scope_position = zp_scope_position;
+    if (kept_capacity < zr_scope_depth + 1) {
+        int capacity = zp_stack_capacity;
+        int16_t* index = static_cast<int16_t*>(realloc(kept_scope_index, capacity * sizeof(int16_t)));
+        if (index != nullptr) kept_scope_index = index;
+        int16_t* position =
+            static_cast<int16_t*>(realloc(kept_scope_position, capacity * sizeof(int16_t)));
+        if (position != nullptr) kept_scope_position = position;
+        if (index == nullptr || position == nullptr) return;  // report from the shared arrays
+        kept_capacity = capacity;
+    }
     for (int d = 0; d <= zr_scope_depth; ++d) {
         kept_scope_index[d] = zp_scope_index[d];
         kept_scope_position[d] = zp_scope_position[d];
@@ -686,8 +692,8 @@ bool zp_recovery_start() {
 
 void zp_recovery_free() {
     zr_pool_free();
-    delete[] kept_scope_index;
-    delete[] kept_scope_position;
+    free(kept_scope_index);
+    free(kept_scope_position);
     kept_scope_index = kept_scope_position = nullptr;
     kept_capacity = 0;
 }
