@@ -1,0 +1,193 @@
+// Statements far larger than the workspace's first string-table block: a
+// CREATE TABLE of 2,000 columns with long check texts, run through entry()
+// and read back from the recorder's workspace dump, as a host sees it.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zebhost.h"
+#include "zebparse/workspace.h"
+#include "zebparse/zebparse.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kColumns = 2000;
+
+std::string column_name(int i) {
+    char name[16];
+    snprintf(name, sizeof name, "COL_%04d", i);
+    return name;
+}
+
+// A condition of exactly `length` bytes over the columns, starting at column
+// `first`: "COL_0001 > 0 AND COL_0002 > 0 AND ...", padded with blanks
+// inside the last comparison's number so that the length is exact.
+std::string condition(int first, size_t length) {
+    std::string text;
+    for (int i = first;; i = i % kColumns + 1) {
+        std::string term = (text.empty() ? "" : " AND ") + column_name(i) + " > 0";
+        if (text.size() + term.size() > length) break;
+        text += term;
+    }
+    if (text.size() < length) text.insert(text.size() - 1, length - text.size(), '1');
+    return text;
+}
+
+// Text of a dump field: `field="..."` on the line, without the escapes the
+// recorder would add (the generated texts need none).
+std::string field(const std::string& line, const std::string& name) {
+    const std::string key = " " + name + "=\"";
+    size_t start = line.find(key);
+    if (start == std::string::npos) return "<missing>";
+    start += key.size();
+    return line.substr(start, line.find('"', start) - start);
+}
+
+std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    return lines;
+}
+
+class LargeStatements : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("zebparse-large-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        tokens = list = xreflist = stats = lexing = 0;
+        zebhost_set_trace_sink(nullptr);
+        zebhost_bind_linked_library();
+    }
+    void TearDown() override {
+        zebhost_set_call_sink(nullptr);
+        fs::remove_all(dir_);
+    }
+
+    // Runs entry() on the source with the calls going to a file; returns the
+    // call lines and the severity thrown (0 for a return).
+    std::string run(const std::string& source, int* severity) {
+        const fs::path sql = dir_ / "wide.sql";
+        const fs::path calls = dir_ / "wide.calls";
+        std::ofstream(sql, std::ios::binary) << source;
+        FILE* sink = fopen(calls.string().c_str(), "wb");
+        EXPECT_NE(sink, nullptr);
+        zebhost_set_call_sink(sink);
+        std::string name = sql.string();
+        fn = &name[0];
+        *severity = 0;
+        ::testing::internal::CaptureStdout();
+        try {
+            entry();
+        } catch (const ParserException& e) {
+            *severity = e.severity;
+            cleanup_parser();
+        }
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        zebhost_set_call_sink(nullptr);
+        if (sink != nullptr) fclose(sink);
+        EXPECT_NE(out.find("0 warning(s) and 0 error(s)"), std::string::npos) << out;
+        std::ifstream in(calls, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LargeStatements, TwoThousandColumnsWithLongCheckTexts) {
+    // Check texts: short ones up to the 255 bytes a host reads back through
+    // NameString, many of them, so that they alone outgrow the first block,
+    // and one far longer than the whole first block.
+    std::vector<std::string> checks;
+    for (int i = 0; i < 120; ++i) checks.push_back(condition(1 + i * 13, 100 + i));
+    checks.push_back(condition(7, 255));
+    const std::string huge = condition(1, 40000);
+    checks.push_back(huge);
+
+    std::string source = "CREATE TABLE WIDE.T2000\n  (";
+    for (int i = 1; i <= kColumns; ++i) {
+        if (i > 1) source += ",\n   ";
+        source += column_name(i) + (i % 3 == 0 ? " DECIMAL(9,2) NOT NULL" : " INTEGER");
+    }
+    source += ",\n   PRIMARY KEY (" + column_name(kColumns) + ", " + column_name(1) + ")";
+    for (size_t i = 0; i < checks.size(); ++i)
+        source += ",\n   CONSTRAINT CK" + std::to_string(i) + " CHECK (" + checks[i] + ")";
+    source += ",\n   FOREIGN KEY (" + column_name(kColumns - 1) + ") REFERENCES WIDE.PARENT";
+    source += ")\n  IN WIDEDB.WIDETS;\n";
+    // The next table sees none of the wide one.
+    source += "CREATE TABLE WIDE.AFTER (LAST_ONE INTEGER, CHECK (LAST_ONE > 0));\n";
+
+    int severity = -1;
+    const std::string calls = run(source, &severity);
+    EXPECT_EQ(severity, 0);
+
+    const std::vector<std::string> hand_overs = lines_starting(calls, "initRDBTable(");
+    ASSERT_EQ(hand_overs.size(), 2u);
+    EXPECT_EQ(hand_overs[0], "initRDBTable(\"T2000\", \"WIDE\")");
+    EXPECT_EQ(hand_overs[1], "initRDBTable(\"AFTER\", \"WIDE\")");
+
+    const std::string wide = calls.substr(0, calls.find(hand_overs[1]));
+    const std::string after = calls.substr(calls.find(hand_overs[1]));
+
+    // Every column, in order, chained, with its own type.
+    const std::vector<std::string> columns = lines_starting(wide, "  column ");
+    ASSERT_EQ(columns.size(), static_cast<size_t>(kColumns));
+    for (int i = 1; i <= kColumns; ++i) {
+        const std::string& line = columns[i - 1];
+        SCOPED_TRACE(line.substr(0, 80));
+        EXPECT_EQ(line.compare(0, 10 + std::to_string(i).size(), "  column " + std::to_string(i) + " "), 0);
+        EXPECT_EQ(field(line, "name"), column_name(i));
+        EXPECT_NE(line.find(i % 3 == 0 ? " type=13 length=9 scale=2 flags=0x2"
+                                       : " type=1 length=0 scale=0"),
+                  std::string::npos);
+        EXPECT_NE(line.find(" next_column=" + std::to_string(i < kColumns ? i + 1 : 0) + " "),
+                  std::string::npos);
+    }
+    // The key found its columns at both ends of the chain.
+    EXPECT_NE(columns[kColumns - 1].find(" next_key_column=1 "), std::string::npos);
+    const std::vector<std::string> keys = lines_starting(wide, "  key ");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].find("  key 1 first_column=" + std::to_string(kColumns) + " "), 0u);
+
+    // Each check keeps its name and its text; the one longer than a name
+    // buffer reads back as its first 255 bytes.
+    const std::vector<std::string> constraints = lines_starting(wide, "  constraint ");
+    ASSERT_EQ(constraints.size(), checks.size() + 1);
+    for (size_t i = 0; i < checks.size(); ++i) {
+        SCOPED_TRACE("check " + std::to_string(i));
+        EXPECT_EQ(field(constraints[i], "name"), "CK" + std::to_string(i));
+        EXPECT_EQ(field(constraints[i], "check_text"), checks[i].substr(0, 255));
+    }
+    const std::string& foreign_key = constraints.back();
+    EXPECT_EQ(field(foreign_key, "ref_table"), "PARENT");
+    EXPECT_EQ(field(foreign_key, "ref_table_creator"), "WIDE");
+    const std::vector<std::string> ref_columns = lines_starting(wide, "  ref_column ");
+    ASSERT_EQ(ref_columns.size(), 1u);
+    EXPECT_EQ(ref_columns[0], "  ref_column 1 column=" + std::to_string(kColumns - 1) + " next=0");
+
+    // Table options stored after all of that still read back.
+    const std::vector<std::string> tables = lines_starting(wide, "  table ");
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(field(tables[0], "ts_name"), "WIDETS");
+    EXPECT_EQ(field(tables[0], "database"), "WIDEDB");
+
+    // The next statement starts from a clean workspace.
+    EXPECT_EQ(lines_starting(after, "  column ").size(), 1u);
+    EXPECT_EQ(lines_starting(after, "  key ").size(), 0u);
+    const std::vector<std::string> after_constraints = lines_starting(after, "  constraint ");
+    ASSERT_EQ(after_constraints.size(), 1u);
+    EXPECT_EQ(field(after_constraints[0], "check_text"), "LAST_ONE > 0");
+    EXPECT_EQ(field(lines_starting(after, "  column ")[0], "name"), "LAST_ONE");
+}
+
+}  // namespace
