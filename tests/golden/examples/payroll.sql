@@ -1,0 +1,1 @@
+-- zebparse --calls --stats source=examples/payroll.sql
