@@ -11,6 +11,7 @@
 
 #include "actions/actions.h"
 #include "parser/tables.h"
+#include "support/memory.h"
 #include "support/trace_gate.h"
 
 Token_* pTkn = nullptr;
@@ -46,7 +47,7 @@ static size_t storage_slots(int capacity) { return capacity + 1 + ZP_MAX_RULE_LE
 
 bool zp_values_allocate(int capacity) {
     zp_values_free();
-    value_storage = static_cast<Token_**>(calloc(storage_slots(capacity), sizeof(Token_*)));
+    value_storage = static_cast<Token_**>(zp_calloc(storage_slots(capacity), sizeof(Token_*)));
     if (value_storage == nullptr) return false;
     value_stack = value_storage + 1;
     value_capacity = capacity;
@@ -57,7 +58,7 @@ bool zp_values_allocate(int capacity) {
 bool zp_values_grow(int capacity) {
     size_t old_slots = storage_slots(value_capacity);
     size_t new_slots = storage_slots(capacity);
-    Token_** grown = static_cast<Token_**>(realloc(value_storage, new_slots * sizeof(Token_*)));
+    Token_** grown = static_cast<Token_**>(zp_realloc(value_storage, new_slots * sizeof(Token_*)));
     if (grown == nullptr) return false;
     memset(grown + old_slots, 0, (new_slots - old_slots) * sizeof(Token_*));
     value_storage = grown;
@@ -67,10 +68,10 @@ bool zp_values_grow(int capacity) {
 }
 
 void zp_values_free() {
-    free(value_storage);
+    zp_free(value_storage);
     value_storage = value_stack = nullptr;
     value_capacity = 0;
-    for (Token_* block : copy_blocks) free(block);
+    for (Token_* block : copy_blocks) zp_free(block);
     copy_blocks.clear();
     copies_in_last_block = COPY_BLOCK;
     copy_count = 0;
@@ -80,8 +81,11 @@ void zp_values_reset() { value_top = -1; }
 
 static Token_* new_token_copy(const Token_* token) {
     if (copies_in_last_block == COPY_BLOCK) {
-        Token_* block = static_cast<Token_*>(malloc(COPY_BLOCK * sizeof(Token_)));
-        if (block == nullptr) return nullptr;
+        // Room in the list first: a block the list cannot take would leak.
+        copy_blocks.reserve(copy_blocks.size() + 1);
+        Token_* block = static_cast<Token_*>(zp_malloc(COPY_BLOCK * sizeof(Token_)));
+        // A missing copy would silently drop a name from the model.
+        if (block == nullptr) zp_out_of_space();
         copy_blocks.push_back(block);
         copies_in_last_block = 0;
     }

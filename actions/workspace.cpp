@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "actions/workspace_internal.h"
+#include "support/memory.h"
 #include "support/trace_gate.h"
 
 static_assert(sizeof(uint32_t) == 4, "32-bit words");
@@ -166,22 +167,22 @@ void zp_workspace_cache_free() {
         if (shelf != nullptr) ShelfDestroy_(shelf);
         shelf = nullptr;
     }
-    free(spare_strings);
+    zp_free(spare_strings);
     spare_strings = nullptr;
     spare_strings_size = 0;
 }
 
 ZEB_API int CreateAnchor(void) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.11=>CreateAnchor");
-    anchor = static_cast<ANCHOR*>(calloc(1, sizeof(ANCHOR)));
-    if (anchor == nullptr) return 0;
+    anchor = static_cast<ANCHOR*>(zp_calloc(1, sizeof(ANCHOR)));
+    if (anchor == nullptr) zp_out_of_space();
     if (spare_strings != nullptr) {
         anchor->strings = spare_strings;
         string_table_size = spare_strings_size;
         spare_strings = nullptr;
         spare_strings_size = 0;
     } else {
-        anchor->strings = static_cast<char*>(calloc(ZEB_STRING_TABLE_SIZE, 1));
+        anchor->strings = static_cast<char*>(zp_calloc(ZEB_STRING_TABLE_SIZE, 1));
         string_table_size = anchor->strings != nullptr ? ZEB_STRING_TABLE_SIZE : 0;
     }
     // A cursor left over from another block would place "MYTABLE" elsewhere.
@@ -193,6 +194,14 @@ ZEB_API int CreateAnchor(void) {
         sizeof(DISTINCT_TYPE_ENTRY)};
     for (int kind = 0; kind < SHELF_KINDS; ++kind)
         *shelf_slot(anchor, kind) = new_shelf(kind, element_sizes[kind]);
+    // A workspace without all its parts would lose the statement's entries;
+    // what was made stays in anchor for DestroyAnchor.
+    bool complete = anchor->strings != nullptr;
+    for (int kind = 0; kind < SHELF_KINDS; ++kind) {
+        SHELF_TAG* shelf = *shelf_slot(anchor, kind);
+        if (shelf == nullptr || ShelfGetNumberOfNodes_(shelf) != 1) complete = false;
+    }
+    if (!complete) zp_out_of_space();
     return 0;
 }
 
@@ -207,11 +216,11 @@ ZEB_API int DestroyAnchor(void) {
         spare_strings = anchor->strings;
         spare_strings_size = string_table_size;
     } else {
-        free(anchor->strings);
+        zp_free(anchor->strings);
     }
     string_table_size = 0;
     for (int kind = 0; kind < SHELF_KINDS; ++kind) retire_shelf(kind, *shelf_slot(anchor, kind));
-    free(anchor);
+    zp_free(anchor);
     anchor = nullptr;
     // The cursor pointed into the freed block; ResetTableGlobals follows in
     // every caller, but a dangling cursor must not survive even without it.
@@ -253,7 +262,7 @@ static bool reserve_strings(size_t used, size_t needed) {
         if (size > SIZE_MAX / 2) return false;
         size *= 2;
     }
-    char* block = static_cast<char*>(realloc(anchor->strings, size));
+    char* block = static_cast<char*>(zp_realloc(anchor->strings, size));
     if (block == nullptr) return false;
     memset(block + string_table_size, 0, size - string_table_size);
     anchor->strings = block;
@@ -269,7 +278,7 @@ uint32_t zp_ws_store(const char* text, size_t length) {
     size_t used = static_cast<size_t>(name_table_cursor - anchor->strings);
     // Offsets are 32-bit words in the entries.
     if (length >= UINT32_MAX - used) return 0;
-    if (!reserve_strings(used, length + 1)) return 0;
+    if (!reserve_strings(used, length + 1)) zp_out_of_space();
     char* cursor = name_table_cursor;
     size_t copied = 0;
     if (text != nullptr) {
@@ -349,7 +358,7 @@ DISTINCT_TYPE_ENTRY* zp_ws_distinct_type(int index) {
 int zp_ws_add(SHELF_TAG* shelf, bool own_index) {
     if (anchor == nullptr || shelf == nullptr) return 0;
     char* element = ShelfAddElement_(shelf);
-    if (element == nullptr) return 0;
+    if (element == nullptr) zp_out_of_space();
     int index = ShelfGetIndex_(shelf);
     if (own_index) {
         uint32_t word = static_cast<uint32_t>(index);

@@ -149,6 +149,7 @@ void cleanup_parser(void) {
     exitprs();
     free_states();
     ResetTableGlobals();
+    fareas();  // a diagnostics pass broken off by a failed allocation leaves its areas
     close_stream(srcfile);
     close_stream(tokfile);
     close_stream(lisfile);

@@ -17,6 +17,7 @@
 #include "zebparse/zebparse.h"
 #include "zebparse/codepage.h"
 #include "support/trace_gate.h"
+#include "support/memory.h"
 #include "table_constants.h"
 #include "lexer/keywords.h"
 #include "lexer/source.h"
@@ -153,7 +154,7 @@ int sqlnplex_trace_gate = 0;
 }
 
 void* allocate(size_t bytes) {
-    void* p = malloc(bytes);
+    void* p = zp_malloc(bytes);
     if (p == nullptr) out_of_space();
     return p;
 }
@@ -162,14 +163,14 @@ void* allocate(size_t bytes) {
 void retire(void* buffer) {
     if (buffer == nullptr) return;
     if (initial_read) {
-        free(buffer);
+        zp_free(buffer);
         return;
     }
     if (retired_count == retired_capacity) {
         size_t capacity = retired_capacity ? retired_capacity * 2 : 8;
-        void** grown = static_cast<void**>(realloc(retired, capacity * sizeof(void*)));
+        void** grown = static_cast<void**>(zp_realloc(retired, capacity * sizeof(void*)));
         if (grown == nullptr) {
-            free(buffer);
+            zp_free(buffer);
             out_of_space();
         }
         retired = grown;
@@ -342,6 +343,8 @@ int initlex(void) {
     exitlex();  // a run interrupted before exitlex() leaves its buffers here
 
     long hint = remaining_bytes(srcfile);
+    // A directory reports an end far beyond any file; read it as a stream.
+    if (hint >= 0 && static_cast<unsigned long>(hint) > kMaxSourceBytes) hint = -1;
     // One spare byte lets the read that meets the end of the stream happen
     // without growing the buffer.
     text_capacity = hint >= 0 ? static_cast<size_t>(hint) + 1 : 4 * kMinCapacity;
@@ -409,10 +412,10 @@ int nextbuf(Token_* token) {
 }
 
 void exitlex(void) {
-    free(text_buffer);
-    free(string_buffer);
-    for (size_t i = 0; i < retired_count; ++i) free(retired[i]);
-    free(retired);
+    zp_free(text_buffer);
+    zp_free(string_buffer);
+    for (size_t i = 0; i < retired_count; ++i) zp_free(retired[i]);
+    zp_free(retired);
     text_buffer = string_buffer = string_write = nullptr;
     data_end = scan_position = token_start = nullptr;
     text_capacity = string_capacity = 0;

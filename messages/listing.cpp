@@ -10,6 +10,7 @@
 
 #include "messages/messages.h"
 #include "zebparse/zebparse.h"
+#include "support/memory.h"
 
 /* The line last read by the pass, whole however long it is. The source is
  * split at line feeds; the scanner's line numbers agree with these as long
@@ -47,7 +48,7 @@ static Area* first_area;
 static Area* current_area;
 
 static Area* new_area(size_t capacity) {
-    Area* area = static_cast<Area*>(malloc(sizeof(Area) + capacity));
+    Area* area = static_cast<Area*>(zp_malloc(sizeof(Area) + capacity));
     if (area == nullptr) return nullptr;
     area->next = nullptr;
     area->previous = nullptr;
@@ -60,7 +61,7 @@ extern "C" void fareas(void) {
     Area* area = first_area;
     while (area != nullptr) {
         Area* next = area->next;
-        free(area);
+        zp_free(area);
         area = next;
     }
     first_area = current_area = nullptr;

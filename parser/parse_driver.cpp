@@ -10,6 +10,7 @@
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "parser/parser_state.h"
+#include "support/memory.h"
 
 Token_* zp_ring = nullptr;
 Token_* zp_current = nullptr;
@@ -108,11 +109,11 @@ static inline int previous_frame(int f) { return f == 0 ? FRAMES - 1 : f - 1; }
 static bool reserve_entry() {
     if (entry_ring != nullptr && entries_recorded - entries_performed <= entry_mask) return true;
     size_t capacity = entry_ring ? (entry_mask + 1) * 2 : 256;
-    FrameEntry* ring = static_cast<FrameEntry*>(malloc(capacity * sizeof(FrameEntry)));
+    FrameEntry* ring = static_cast<FrameEntry*>(zp_malloc(capacity * sizeof(FrameEntry)));
     if (ring == nullptr) return false;
     for (size_t i = entries_performed; i < entries_recorded; ++i)
         ring[i & (capacity - 1)] = entry_ring[i & entry_mask];
-    free(entry_ring);
+    zp_free(entry_ring);
     entry_ring = ring;
     entry_mask = capacity - 1;
     return true;
@@ -216,11 +217,11 @@ void zp_frames_rewind(bool from_previous) {
 // ---------------------------------------------------------------------------
 // Storage.
 
-static void* zeroed(size_t count, size_t size) { return calloc(count, size); }
+static void* zeroed(size_t count, size_t size) { return zp_calloc(count, size); }
 
 template <typename T>
 static bool grow_array(T*& array, int old_capacity, int new_capacity) {
-    T* grown = static_cast<T*>(realloc(array, new_capacity * sizeof(T)));
+    T* grown = static_cast<T*>(zp_realloc(array, new_capacity * sizeof(T)));
     if (grown == nullptr) return false;
     memset(grown + old_capacity, 0, (new_capacity - old_capacity) * sizeof(T));
     array = grown;
@@ -271,7 +272,7 @@ static bool allocate_parse_storage() {
 
 template <typename T>
 static void release(T*& p) {
-    free(p);
+    zp_free(p);
     p = nullptr;
 }
 
@@ -288,7 +289,7 @@ void exitprs(void) {
     release(zp_state_seen);
     zp_values_free();
     zp_workspace_cache_free();
-    free(entry_ring);
+    zp_free(entry_ring);
     entry_ring = nullptr;
     entry_mask = 0;
     entries_performed = entries_recorded = 0;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "support/memory.h"
 #include "zebparse/workspace.h"
 
 static size_t byte_size(int elements, unsigned element_size) {
@@ -14,7 +15,7 @@ static size_t byte_size(int elements, unsigned element_size) {
 ZEB_API SHELF_TAG* ShelfCreate_(int increment, unsigned element_size, unsigned user_value) {
     // An increment below 1 would never grow; treat it as 1.
     if (increment < 1) increment = 1;
-    SHELF_TAG* shelf = static_cast<SHELF_TAG*>(calloc(1, sizeof(SHELF_TAG)));
+    SHELF_TAG* shelf = static_cast<SHELF_TAG*>(zp_calloc(1, sizeof(SHELF_TAG)));
     if (shelf == nullptr) return nullptr;
     shelf->count = 0;
     shelf->capacity = increment;
@@ -24,9 +25,9 @@ ZEB_API SHELF_TAG* ShelfCreate_(int increment, unsigned element_size, unsigned u
     // calloc(n, 0) may return null; ask for at least one byte so that data is
     // always a valid block.
     size_t bytes = byte_size(increment, element_size);
-    shelf->data = static_cast<char*>(calloc(bytes != 0 ? bytes : 1, 1));
+    shelf->data = static_cast<char*>(zp_calloc(bytes != 0 ? bytes : 1, 1));
     if (shelf->data == nullptr) {
-        free(shelf);
+        zp_free(shelf);
         return nullptr;
     }
     return shelf;
@@ -36,7 +37,7 @@ ZEB_API char* ShelfAddElement_(SHELF_TAG* shelf) {
     if (shelf->count >= shelf->capacity) {
         int capacity = shelf->capacity + shelf->increment;
         size_t bytes = byte_size(capacity, shelf->element_size);
-        char* data = static_cast<char*>(realloc(shelf->data, bytes != 0 ? bytes : 1));
+        char* data = static_cast<char*>(zp_realloc(shelf->data, bytes != 0 ? bytes : 1));
         if (data == nullptr) return nullptr;  // the shelf stays as it was
         shelf->data = data;
         shelf->capacity = capacity;
@@ -83,6 +84,6 @@ ZEB_API char* ShelfTraverseElements_(SHELF_TAG* shelf, int (*visit)(char* elemen
 
 ZEB_API void ShelfDestroy_(SHELF_TAG* shelf) {
     if (shelf == nullptr) return;
-    free(shelf->data);
-    free(shelf);
+    zp_free(shelf->data);
+    zp_free(shelf);
 }
