@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 #include "zebhost.h"
 #include "zebparse/trace.h"
 #include "zebparse/zebparse.h"
@@ -114,6 +116,11 @@ int main(int argc, char** argv) {
         entry();
     } catch (const ParserException& failure) {
         status = failure.severity;
+        cleanup_parser();
+    } catch (const std::bad_alloc&) {
+        fflush(stdout);
+        fputs("*** No more space\n", stderr);
+        status = 16;
         cleanup_parser();
     }
     fflush(stdout);
