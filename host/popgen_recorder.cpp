@@ -3,6 +3,7 @@
  * compared as text. The only model state kept is what the library relies on:
  * ProcessingIndex set when an index opens, and ProcessingAltName. */
 #include <string>
+#include <vector>
 
 #include "recorder.h"
 #include "zebparse/popgen.h"
@@ -12,10 +13,17 @@ typedef TarzebPopGenTool::String String;
 int TarzebPopGenTool::ProcessingAltName = 0;
 
 static FILE* call_sink = nullptr;
+static ZebCallObserver call_observer = nullptr;
+static void* observer_context = nullptr;
 static ZebLibraryBinding library;
 static bool library_bound = false;
 
 void zebhost_set_call_sink(FILE* sink) { call_sink = sink; }
+
+void zebhost_set_call_observer(ZebCallObserver observer, void* context) {
+    call_observer = observer;
+    observer_context = context;
+}
 
 void zebhost_bind_library(const ZebLibraryBinding* binding) {
     library_bound = binding != nullptr;
@@ -71,33 +79,41 @@ namespace {
  * never interleaves with other output on the same stream. */
 class CallLine {
 public:
-    // Without a sink a call costs nothing beyond the test of the sink.
-    explicit CallLine(const char* name) : active_(call_sink != nullptr) {
+    // Without a sink or an observer a call costs nothing beyond their tests.
+    explicit CallLine(const char* name)
+        : name_(name), active_(call_sink != nullptr), observed_(call_observer != nullptr) {
         if (active_) {
             text_ = name;
             text_ += '(';
         }
     }
 
+    // String arguments are the callee's parameters, alive until the end of
+    // the statement that records them, so the observer gets their bytes
+    // without a copy.
     CallLine& operator<<(const String& value) {
+        if (observed_) args_.push_back({'s', value.data(), value.size(), 0});
         if (!active_) return *this;
         separate();
         append_string(text_, value.data(), value.size());
         return *this;
     }
     CallLine& operator<<(char value) {
+        if (observed_) args_.push_back({'c', nullptr, 0, static_cast<unsigned char>(value)});
         if (!active_) return *this;
         separate();
         append_char(text_, value);
         return *this;
     }
     CallLine& operator<<(int value) {
+        if (observed_) args_.push_back({'i', nullptr, 0, value});
         if (!active_) return *this;
         separate();
         text_ += std::to_string(value);
         return *this;
     }
     CallLine& operator<<(unsigned value) {
+        if (observed_) args_.push_back({'u', nullptr, 0, value});
         if (!active_) return *this;
         separate();
         text_ += std::to_string(value);
@@ -105,6 +121,9 @@ public:
     }
 
     ~CallLine() {
+        ZebCallObserver observer = call_observer;
+        if (observed_ && observer != nullptr)
+            observer(name_, args_.data(), static_cast<int>(args_.size()), observer_context);
         FILE* sink = call_sink;
         if (!active_ || sink == nullptr) return;
         text_ += ")\n";
@@ -115,8 +134,11 @@ private:
     void separate() {
         if (text_.back() != '(') text_ += ", ";
     }
+    const char* name_;
     bool active_;
+    bool observed_;
     std::string text_;
+    std::vector<ZebCallArg> args_;
 };
 
 }  // namespace

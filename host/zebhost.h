@@ -18,6 +18,21 @@ ZEBHOST_API void zebhost_set_trace_sink(FILE* sink);
 /* Population calls go to sink as text lines (null: nowhere). */
 ZEBHOST_API void zebhost_set_call_sink(FILE* sink);
 
+/* One argument of a population call, as the observer sees it. */
+typedef struct ZebCallArg {
+    char kind;           /* 's' string, 'c' char, 'i' int, 'u' unsigned */
+    const char* text;    /* 's': the bytes as passed (not NUL-terminated) */
+    size_t length;       /* 's': number of bytes of text */
+    long long number;    /* 'c', 'i', 'u': the value ('c' as an unsigned byte) */
+} ZebCallArg;
+
+/* Called once per population call, after its arguments are known and while
+ * the call is still in progress (inside initRDBTable the workspace is live).
+ * Independent of the text sink; null: no observer. */
+typedef void (*ZebCallObserver)(const char* name, const ZebCallArg* args, int count,
+                                void* context);
+ZEBHOST_API void zebhost_set_call_observer(ZebCallObserver observer, void* context);
+
 /* The code page the code-page query reports: 0 or 1252 single-byte, or one of
  * the double-byte code pages 932, 936, 949, 950. Returns 0 for any other. */
 ZEBHOST_API int zebhost_set_codepage(int code_page);
