@@ -6,7 +6,9 @@
 
 #include <new>
 
+#include "json_calls.h"
 #include "zebhost.h"
+#include "zebparse/codepage.h"
 #include "zebparse/trace.h"
 #include "zebparse/zebparse.h"
 
@@ -23,6 +25,7 @@ static const char help[] =
     "  --lex            scan only, do not parse\n"
     "  --trace[=FILE]   trace reductions and semantic steps (default: standard error)\n"
     "  --calls[=FILE]   show the population calls (default: standard output)\n"
+    "  --format=json    --calls writes JSON Lines (default: --format=text)\n"
     "  --codepage N     double-byte lead bytes of code page 932, 936, 949 or 950\n"
     "  --help, --version\n"
     "Exit status: 0, or the severity of the run (4 warnings, 12 errors, 16 a file\n"
@@ -32,6 +35,23 @@ static int bad_arguments(const char* why) {
     fprintf(stderr, "zebparse: %s\n%s", why, usage);
     return 2;
 }
+
+#if defined(_WIN32)
+/* Windows answers for its own active ANSI code page, which a program cannot
+ * change: --codepage only confirms it. */
+static const char* select_codepage(long page) {
+    if (page != 0 && page != 1252 && page != 932 && page != 936 && page != 949 && page != 950)
+        return "unknown code page";
+    CPINFO info;
+    bool single_byte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
+    bool active = page == 0 || page == 1252 ? single_byte : GetACP() == static_cast<UINT>(page);
+    return active ? nullptr : "code page is not the active ANSI code page";
+}
+#else
+static const char* select_codepage(long page) {
+    return zebhost_set_codepage(static_cast<int>(page)) ? nullptr : "unknown code page";
+}
+#endif
 
 static bool option_with_file(const char* arg, const char* name, const char** file) {
     size_t n = strlen(name);
@@ -51,7 +71,7 @@ int main(int argc, char** argv) {
     char* source = nullptr;
     const char* trace_file = nullptr;
     const char* calls_file = nullptr;
-    bool trace = false, calls = false;
+    bool trace = false, calls = false, json = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* file = nullptr;
@@ -78,12 +98,20 @@ int main(int argc, char** argv) {
         } else if (option_with_file(arg, "--calls", &file)) {
             calls = true;
             calls_file = file;
+        } else if (strncmp(arg, "--format=", 9) == 0) {
+            if (strcmp(arg + 9, "json") == 0) {
+                json = true;
+            } else if (strcmp(arg + 9, "text") == 0) {
+                json = false;
+            } else {
+                return bad_arguments("unknown format");
+            }
         } else if (strcmp(arg, "--codepage") == 0) {
             if (i + 1 == argc) return bad_arguments("--codepage needs a number");
             char* end = nullptr;
             long page = strtol(argv[++i], &end, 10);
-            if (*end != '\0' || !zebhost_set_codepage(static_cast<int>(page)))
-                return bad_arguments("unknown code page");
+            if (*end != '\0') return bad_arguments("unknown code page");
+            if (const char* why = select_codepage(page)) return bad_arguments(why);
         } else if (arg[0] == '-' && arg[1] != '\0') {
             return bad_arguments("unknown option");
         } else if (source != nullptr) {
@@ -106,7 +134,12 @@ int main(int argc, char** argv) {
         if (calls_sink == nullptr) return bad_arguments("cannot write the calls file");
     }
     zebhost_set_trace_sink(trace_sink);
-    zebhost_set_call_sink(calls_sink);
+    if (json) {
+        json_calls_start(calls_sink);
+        zebhost_set_call_sink(nullptr);
+    } else {
+        zebhost_set_call_sink(calls_sink);
+    }
     zebhost_bind_linked_library();
 
     fn = source;

@@ -14,6 +14,12 @@
 #         numbers, which only say where a trace point stands in its source
 # With ZEB_GOLDEN_UPDATE=1 in the environment missing references are
 # written; existing ones never are.
+#
+# -DWINDOWS=1 (a Windows build run through LAUNCHER, i.e. Wine): the tool
+# writes its files in text mode, so every output is compared with CRLF line
+# ends turned into LF; the references stay the Linux ones. A case with
+# "--codepage N" runs under a Unix locale from which Wine takes N as the
+# active ANSI code page, and is skipped when Wine does not take it.
 cmake_minimum_required(VERSION 3.20)
 set(UPDATE "$ENV{ZEB_GOLDEN_UPDATE}")
 
@@ -59,12 +65,48 @@ set(launcher "")
 if(LAUNCHER)
   separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
 endif()
+set(codepage "")
+list(FIND options --codepage at)
+if(at GREATER -1)
+  math(EXPR at "${at} + 1")
+  list(LENGTH options count)
+  if(at LESS count)
+    list(GET options ${at} codepage)
+  endif()
+endif()
+if(WINDOWS AND codepage)
+  set(locale_932 ja_JP.SJIS)
+  set(locale_936 zh_CN.GBK)
+  set(locale_949 ko_KR.EUC-KR)
+  set(locale_950 zh_TW.BIG5)
+  if(DEFINED locale_${codepage})
+    set(ENV{LC_ALL} ${locale_${codepage}})
+  endif()
+endif()
 execute_process(
   COMMAND ${launcher} ${TOOL} ${options} ${file_arg}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_FILE ${WORK}/stdout.out
   ERROR_FILE ${WORK}/stderr.out
   RESULT_VARIABLE rc)
+
+if(WINDOWS AND codepage AND rc EQUAL 2)
+  file(READ ${WORK}/stderr.out err)
+  if(err MATCHES "not the active ANSI code page")
+    message(STATUS "golden case skipped: Wine did not take code page ${codepage} "
+                   "as the active ANSI code page (LC_ALL=$ENV{LC_ALL})")
+    return()
+  endif()
+endif()
+
+# Text-mode line ends of a Windows run.
+macro(normalise_line_ends file)
+  if(WINDOWS AND EXISTS ${file})
+    file(READ ${file} content)
+    string(REPLACE "\r\n" "\n" content "${content}")
+    file(WRITE ${file} "${content}")
+  endif()
+endmacro()
 
 set(failures "")
 macro(compare actual reference)
@@ -85,6 +127,8 @@ macro(compare actual reference)
   endif()
 endmacro()
 
+normalise_line_ends(${WORK}/stdout.out)
+normalise_line_ends(${WORK}/stderr.out)
 compare(${WORK}/stdout.out ${ref}.out)
 file(SIZE ${WORK}/stderr.out err_size)
 if(EXISTS ${ref}.err OR err_size GREATER 0)
@@ -95,6 +139,7 @@ foreach(output ${extra_outputs})
   if(NOT EXISTS ${WORK}/${output})
     list(APPEND failures "the run wrote no ${output}")
   else()
+    normalise_line_ends(${WORK}/${output})
     if(ext STREQUAL ".trace")
       file(READ ${WORK}/${output} trace)
       string(REGEX REPLACE "([A-Za-z0-9_]+)\\([0-9]+\\): " "\\1(#): " trace "${trace}")
