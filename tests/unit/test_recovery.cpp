@@ -257,4 +257,37 @@ TEST(Recovery, ParseGoesOnAfterAnErrorInALongFile) {
     EXPECT_EQ(20u, tables);
 }
 
+// Whatever the repair of one statement enters (a terminal, a nonterminal
+// without actions, a deletion), the statements after it reach the model as
+// in a clean file.
+TEST(Recovery, LaterStatementsAreUnaffectedByARepair) {
+    const char* const faulty_statements[] = {
+        "CREATE TABLE (Y INT);\n",                        // nonterminal inserted
+        "CREATE TABLE T7 (X INT)));\n",                   // tokens deleted
+        "CREATE TABLE T7 (X INT); ;\n",                   // token deleted
+        "CREATE TABLE T7 (X INT, , , , Y INT);\n",        // stretch replaced
+        "SELECT SUBSTRING(A FROM 1 FOR 2 FROM T;\n",      // scope completed
+        "CREATE TABLE T7 (A DECIMAL(5), 2) DEFAULT 0);\n", // previous token deleted
+    };
+    std::string later;
+    for (int i = 8; i <= 20; ++i) {
+        std::string n = std::to_string(i);
+        later += "CREATE TABLE T" + n + " (A" + n + " DECIMAL(" + n + ", 2) NOT NULL, B CHAR(" +
+                 n + "), PRIMARY KEY (A" + n + "));\n";
+        if (i % 4 == 0) later += "CREATE INDEX I" + n + " ON T" + n + " (B);\n";
+    }
+    std::string earlier;
+    for (int i = 1; i <= 6; ++i)
+        earlier += "CREATE TABLE T" + std::to_string(i) + " (A INT);\n";
+    const std::string expected_later = parse(later).calls;
+    ASSERT_FALSE(expected_later.empty());
+    for (const char* statement : faulty_statements) {
+        SCOPED_TRACE(statement);
+        ParseResult run = parse(earlier + statement + later);
+        EXPECT_EQ(1u, run.messages.size());
+        ASSERT_GE(run.calls.size(), expected_later.size());
+        EXPECT_EQ(expected_later, run.calls.substr(run.calls.size() - expected_later.size()));
+    }
+}
+
 }  // namespace
