@@ -1,8 +1,10 @@
 // Statements far larger than the workspace's first string-table block: a
 // CREATE TABLE of 2,000 columns with long check texts, run through entry()
-// and read back from the recorder's workspace dump, as a host sees it.
+// and read back from the recorder's workspace dump, as a host sees it, and
+// from the workspace itself while the hand-over is in progress.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,6 +61,44 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
     return lines;
 }
 
+// What a host can read of the workspace during initRDBTable beyond the
+// 255 bytes that NameString holds.
+struct HandOver {
+    int calls = 0;
+    size_t strings_used = 0;          // bytes stored, "MYTABLE" included
+    std::vector<std::string> checks;  // full check texts, in entry order
+    int bad_own_index = 0;            // entries whose first word is not their index
+    int bad_reserved = 0;             // reserved words that are not 0
+};
+
+template <typename Entry>
+void walk(SHELF_TAG* shelf, void (*visit)(const Entry&, int, HandOver*), HandOver* seen) {
+    for (int i = 1; i < ShelfGetNumberOfNodes_(shelf); ++i)
+        visit(*reinterpret_cast<const Entry*>(ShelfPeekElement_(shelf, i)), i, seen);
+}
+
+void observe(const char* name, const ZebCallArg*, int, void* context) {
+    if (strcmp(name, "initRDBTable") != 0 || anchor == nullptr) return;
+    HandOver* seen = static_cast<HandOver*>(context);
+    if (++seen->calls != 1) return;
+    seen->strings_used = static_cast<size_t>(name_table_cursor - anchor->strings);
+    walk<COLUMN_ENTRY>(anchor->columns, [](const COLUMN_ENTRY& e, int i, HandOver* h) {
+        h->bad_own_index += e.index != static_cast<uint32_t>(i);
+        h->bad_reserved += e.reserved12 != 0;
+    }, seen);
+    walk<KEY_ENTRY>(anchor->keys, [](const KEY_ENTRY& e, int, HandOver* h) {
+        h->bad_reserved += e.reserved0 != 0;
+    }, seen);
+    walk<CONSTRAINT_ENTRY>(anchor->constraints, [](const CONSTRAINT_ENTRY& e, int i, HandOver* h) {
+        h->bad_own_index += e.index != static_cast<uint32_t>(i);
+        h->bad_reserved += e.reserved7 != 0;
+        if (e.check_text != 0) h->checks.push_back(anchor->strings + e.check_text);
+    }, seen);
+    walk<REF_COLUMN_ENTRY>(anchor->ref_columns, [](const REF_COLUMN_ENTRY& e, int i, HandOver* h) {
+        h->bad_own_index += e.index != static_cast<uint32_t>(i);
+    }, seen);
+}
+
 class LargeStatements : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,8 +108,10 @@ protected:
         tokens = list = xreflist = stats = lexing = 0;
         zebhost_set_trace_sink(nullptr);
         zebhost_bind_linked_library();
+        zebhost_set_call_observer(observe, &hand_over_);
     }
     void TearDown() override {
+        zebhost_set_call_observer(nullptr, nullptr);
         zebhost_set_call_sink(nullptr);
         fs::remove_all(dir_);
     }
@@ -102,6 +144,7 @@ protected:
     }
 
     fs::path dir_;
+    HandOver hand_over_;
 };
 
 TEST_F(LargeStatements, TwoThousandColumnsWithLongCheckTexts) {
@@ -180,6 +223,14 @@ TEST_F(LargeStatements, TwoThousandColumnsWithLongCheckTexts) {
     ASSERT_EQ(tables.size(), 1u);
     EXPECT_EQ(field(tables[0], "ts_name"), "WIDETS");
     EXPECT_EQ(field(tables[0], "database"), "WIDEDB");
+
+    // The workspace itself holds every text whole, far beyond the first
+    // block, with consistent entries.
+    EXPECT_EQ(hand_over_.calls, 2);
+    EXPECT_GT(hand_over_.strings_used, static_cast<size_t>(ZEB_STRING_TABLE_SIZE));
+    EXPECT_EQ(hand_over_.checks, checks);
+    EXPECT_EQ(hand_over_.bad_own_index, 0);
+    EXPECT_EQ(hand_over_.bad_reserved, 0);
 
     // The next statement starts from a clean workspace.
     EXPECT_EQ(lines_starting(after, "  column ").size(), 1u);
