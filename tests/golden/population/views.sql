@@ -13,6 +13,12 @@ CREATE VIEW S.V5 (WITHDRAWN) AS
   SELECT WITHDRAWN   -- a word that holds WITH
     FROM S.ACCOUNTS
    WHERE NOTE <> 'a;b' AND KIND = 'with';
+-- The text ends where the token after the query starts, whatever stands
+-- between: a comment before WITH stays, a closing parenthesis of the query
+-- belongs to it.
+CREATE VIEW S.V6 AS SELECT A FROM T -- note
+  WITH CHECK OPTION;
+CREATE VIEW S.V7 AS (SELECT A FROM T);
 -- A query expression outside a view passes its text too.
 SELECT A FROM T;
 SELECT A FROM T UNION SELECT B FROM T2;
