@@ -22,3 +22,10 @@ CREATE TABLE CK.COLUMN_LEVEL
 -- An unnamed check as the first constraint has an entry of its own too.
 CREATE TABLE CK.FIRST_UNNAMED
   (A INTEGER, CHECK (A = 1));
+-- Literals keep their quotes and doubled quotes in the text, also as the
+-- condition's first token.
+CREATE TABLE CK.LITERALS
+  (A CHAR(3),
+   CHECK ('a''b' <> A),
+   CONSTRAINT C2 CHECK ('' < A),
+   CHECK (A > 'x''y'));
