@@ -20,3 +20,4 @@ CREATE UNIQUE INDEX S.I7 ON S.T7 (A) CLUSTER;
 -- Other statements that name an index make only the name call.
 DROP INDEX S.I5;
 GRANT ALL ON INDEX I6 TO PUBLIC;
+REVOKE ALL ON INDEX S.I7 FROM PUBLIC;
