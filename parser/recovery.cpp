@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "parser/recovery_internal.h"
+#include "support/memory.h"
 
 Token_* zr_buffer[ZR_BUFFER_SIZE];
 short zr_kinds[ZR_BUFFER_SIZE];
@@ -414,10 +415,10 @@ static void keep_scopes() {
     repair.scope_position = zp_scope_position;
     if (kept_capacity < zr_scope_depth + 1) {
         int capacity = zp_stack_capacity;
-        int16_t* index = static_cast<int16_t*>(realloc(kept_scope_index, capacity * sizeof(int16_t)));
+        int16_t* index = static_cast<int16_t*>(zp_realloc(kept_scope_index, capacity * sizeof(int16_t)));
         if (index != nullptr) kept_scope_index = index;
         int16_t* position =
-            static_cast<int16_t*>(realloc(kept_scope_position, capacity * sizeof(int16_t)));
+            static_cast<int16_t*>(zp_realloc(kept_scope_position, capacity * sizeof(int16_t)));
         if (position != nullptr) kept_scope_position = position;
         if (index == nullptr || position == nullptr) return;  // report from the shared arrays
         kept_capacity = capacity;
@@ -692,8 +693,8 @@ bool zp_recovery_start() {
 
 void zp_recovery_free() {
     zr_pool_free();
-    free(kept_scope_index);
-    free(kept_scope_position);
+    zp_free(kept_scope_index);
+    zp_free(kept_scope_position);
     kept_scope_index = kept_scope_position = nullptr;
     kept_capacity = 0;
 }

@@ -3,10 +3,8 @@
 // does not get the parse far enough is entered and the search goes on for an
 // enclosing one; the state-seen lists keep every (position, state) pair to a
 // single try per top-level trial, which bounds that search.
-#include <stdio.h>
-#include <stdlib.h>
-
 #include "parser/recovery_internal.h"
+#include "support/memory.h"
 
 struct ZpStateSeen {
     uint16_t state;
@@ -30,11 +28,7 @@ int zr_scope_distance = 0;
 int zr_scope_depth = 0;
 static bool trial_stopped = false;
 
-static PoolBlock* new_block() {
-    PoolBlock* block = static_cast<PoolBlock*>(calloc(1, sizeof(PoolBlock)));
-    if (block == nullptr) printf("No more space\n");
-    return block;
-}
+static PoolBlock* new_block() { return static_cast<PoolBlock*>(zp_calloc(1, sizeof(PoolBlock))); }
 
 static void pool_reset(int top) {
     if (zp_state_seen != nullptr)
@@ -43,6 +37,7 @@ static void pool_reset(int top) {
     if (current_block != nullptr) current_block->used = 0;
 }
 
+// The driver prints "No more space" when the first block cannot be had.
 bool zr_pool_start() {
     if (first_block == nullptr) first_block = new_block();
     if (first_block == nullptr) return false;
@@ -54,7 +49,7 @@ void zr_pool_free() {
     PoolBlock* block = first_block;
     while (block != nullptr) {
         PoolBlock* successor = block->successor;
-        free(block);
+        zp_free(block);
         block = successor;
     }
     first_block = current_block = nullptr;
@@ -63,9 +58,11 @@ void zr_pool_free() {
 static ZpStateSeen* take_node() {
     if (current_block == nullptr) return nullptr;
     if (current_block->used == POOL_BLOCK_NODES) {
+        // A trial cannot go on without its nodes, nor the parse without
+        // its trials: the run ends as for any storage it cannot do without.
         if (current_block->successor == nullptr) {
             current_block->successor = new_block();
-            if (current_block->successor == nullptr) return nullptr;
+            if (current_block->successor == nullptr) zp_out_of_space();
         }
         current_block = current_block->successor;
         current_block->used = 0;
@@ -79,7 +76,7 @@ static bool already_seen(int position, int state) {
     for (ZpStateSeen* node = zp_state_seen[position]; node != nullptr; node = node->next)
         if (node->state == state) return true;
     ZpStateSeen* node = take_node();
-    if (node == nullptr) {
+    if (node == nullptr) {  // no pool at all: nothing to try
         trial_stopped = true;
         return true;
     }

@@ -13,6 +13,7 @@
 #include "actions/dispatch.h"
 #include "messages/messages.h"
 #include "parser/recovery_internal.h"
+#include "support/memory.h"
 #include "zebhost.h"
 #include "zebparse/zebparse.h"
 
@@ -288,6 +289,50 @@ TEST(Recovery, LaterStatementsAreUnaffectedByARepair) {
         ASSERT_GE(run.calls.size(), expected_later.size());
         EXPECT_EQ(expected_later, run.calls.substr(run.calls.size() - expected_later.size()));
     }
+}
+
+// Each allocation of a run with repairs may fail: the run then ends with
+// "No more space" and the exception, and leaves nothing behind that the
+// clean-up cannot release.
+TEST(Recovery, EveryFailedAllocationEndsTheRunCleanly) {
+    // Forty nested scopes: the trial needs more than one block of its pool.
+    std::string source = "SELECT ";
+    for (int i = 0; i < 40; ++i) source += "(A + ";
+    source += "A FROM T;\nCREATE TABLE T (X INT)))); SELECT A FROM T WHERE A BETWEEN 1;\n";
+    std::string path = "/tmp/zebparse-recovery-alloc-" + std::to_string(getpid()) + ".sql";
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(source.data(), 1, source.size(), f);
+    fclose(f);
+    long n = 1;
+    for (; n < 100000; ++n) {
+        zp_fail_allocation_after(n);
+        srcfile = fopen(path.c_str(), "r");
+        msgcnt = 0;
+        ::testing::internal::CaptureStdout();
+        bool thrown = false;
+        try {
+            initlex();
+            parser();
+            exitlex();
+        } catch (const ParserException& e) {
+            thrown = true;
+            EXPECT_EQ(12, e.severity);
+            cleanup_parser();
+        }
+        std::string out = ::testing::internal::GetCapturedStdout();
+        bool injected = zp_allocation_failure_injected();
+        zp_fail_allocation_after(0);
+        if (srcfile != nullptr) {
+            fclose(srcfile);
+            srcfile = nullptr;
+        }
+        if (!injected) break;
+        if (thrown) {
+            EXPECT_NE(std::string::npos, out.find("No more space")) << n;
+        }
+    }
+    remove(path.c_str());
+    EXPECT_GT(n, 1);
 }
 
 }  // namespace
