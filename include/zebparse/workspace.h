@@ -22,15 +22,17 @@ typedef struct SHELF_TAG {
     unsigned user_value;   /* stored untouched */
 } SHELF_TAG;
 
+/* A new shelf: count 0, capacity increment, user_value stored untouched. */
 ZEB_API SHELF_TAG* ShelfCreate_(int increment, unsigned element_size, unsigned user_value);
-ZEB_API char* ShelfAddElement_(SHELF_TAG* shelf);
-ZEB_API char* ShelfPeekElement_(SHELF_TAG* shelf, int index);
-ZEB_API int ShelfGetNumberOfNodes_(SHELF_TAG* shelf);
-ZEB_API int ShelfGetIndex_(SHELF_TAG* shelf);
-ZEB_API int ShelfIsEmpty_(SHELF_TAG* shelf);
-ZEB_API int ShelfDeleteElement_(SHELF_TAG* shelf, int index);
+ZEB_API char* ShelfAddElement_(SHELF_TAG* shelf);         /* new zeroed element, index count - 1 */
+ZEB_API char* ShelfPeekElement_(SHELF_TAG* shelf, int index); /* null past the last */
+ZEB_API int ShelfGetNumberOfNodes_(SHELF_TAG* shelf);     /* count */
+ZEB_API int ShelfGetIndex_(SHELF_TAG* shelf);             /* count - 1, the newest */
+ZEB_API int ShelfIsEmpty_(SHELF_TAG* shelf);              /* 1 when count is 0 */
+ZEB_API int ShelfDeleteElement_(SHELF_TAG* shelf, int index); /* closes the gap */
+/* First element, in index order, for which visit returns non-zero, or null. */
 ZEB_API char* ShelfTraverseElements_(SHELF_TAG* shelf, int (*visit)(char* element));
-ZEB_API void ShelfDestroy_(SHELF_TAG* shelf);
+ZEB_API void ShelfDestroy_(SHELF_TAG* shelf);             /* frees array and record */
 
 typedef struct ANCHOR {
     char* strings;             /* string table, 16384 bytes */
@@ -172,16 +174,17 @@ ZEB_API extern char zebsystem[ZEB_NAME_BUFFER_SIZE];
 ZEB_API extern char NameString[ZEB_NAME_BUFFER_SIZE];
 ZEB_API extern void* TableCollection;
 
-ZEB_API int CreateAnchor(void);
-ZEB_API int DestroyAnchor(void);
-ZEB_API int ResetTableGlobals(void);
-ZEB_API int AddEntryToStringTable(char* text, short length);
-ZEB_API int GetStringName(unsigned offset);
-ZEB_API int PrintString(char* label, unsigned offset);
-ZEB_API int SetFlag(unsigned* flag_word, int bits);
-ZEB_API int TestFlag(unsigned* flag_word, int bits);
+ZEB_API int CreateAnchor(void);        /* new workspace: anchor, shelves, string table */
+ZEB_API int DestroyAnchor(void);       /* free the workspace; anchor becomes null */
+ZEB_API int ResetTableGlobals(void);   /* cursors and type globals to 0 */
+ZEB_API int AddEntryToStringTable(char* text, short length); /* offset of the stored copy */
+ZEB_API int GetStringName(unsigned offset); /* copy the text at offset into NameString */
+ZEB_API int PrintString(char* label, unsigned offset); /* trace label and text */
+ZEB_API int SetFlag(unsigned* flag_word, int bits);   /* OR bits into the word */
+ZEB_API int TestFlag(unsigned* flag_word, int bits);  /* the word ANDed with bits */
 
-/* Tables, columns and data types. */
+/* Tables, columns and data types: the semantic actions that fill the
+ * workspace, exported for hosts that drive them directly. */
 ZEB_API int zeb_name(Token_* identifier);
 ZEB_API int zeb_creator(Token_* first, Token_* identifier);
 ZEB_API int create_zeb_table_entry(Token_* unused);

@@ -44,9 +44,9 @@ ZEB_API extern unsigned char xreflist; /* call prtxref() at the end */
 ZEB_API extern unsigned char stats;    /* print line and token statistics */
 ZEB_API extern unsigned char lexing;   /* scan only, do not parse */
 ZEB_API extern char* language;         /* "SQL2", head of the banner */
-ZEB_API extern FILE* srcfile;
-ZEB_API extern FILE* tokfile;
-ZEB_API extern FILE* lisfile;
+ZEB_API extern FILE* srcfile;          /* source stream; null when closed */
+ZEB_API extern FILE* tokfile;          /* token file (with tokens) */
+ZEB_API extern FILE* lisfile;          /* listing (with list) */
 ZEB_API extern unsigned int curline;   /* current source line, from 1 */
 ZEB_API extern int num_tok;            /* tokens handed out */
 ZEB_API extern short msgcnt;           /* messages recorded */
@@ -56,40 +56,40 @@ ZEB_API extern unsigned char errfnd;   /* sticky: some run printed errors */
 ZEB_API extern unsigned char wngfnd;   /* sticky: some run printed warnings */
 
 /* Source reader. */
-ZEB_API int initlex(void);
-ZEB_API int readbuf(void);
-ZEB_API int nextbuf(Token_* token);
-ZEB_API void exitlex(void);
+ZEB_API int initlex(void);          /* allocate the buffers, read the first, learn lead bytes */
+ZEB_API int readbuf(void);          /* append source bytes to the text buffer */
+ZEB_API int nextbuf(Token_* token); /* compact the live texts, then refill */
+ZEB_API void exitlex(void);         /* free the buffers; safe twice */
 
 /* Scanner and keywords. */
-ZEB_API int sqlnp_gettok(Token_* token);
-ZEB_API int doexp(void);
-ZEB_API short sqlkeywd(void);
-ZEB_API int strxeq(char* word, char* tail, short n);
+ZEB_API int sqlnp_gettok(Token_* token);  /* fill token with the next token */
+ZEB_API int doexp(void);                  /* scan the exponent of a number */
+ZEB_API short sqlkeywd(void);             /* terminal of the word just scanned */
+ZEB_API int strxeq(char* word, char* tail, short n); /* n bytes equal, tail case-folded */
 
-/* Parser. */
+/* Parser: the generated tables and the driver. */
 ZEB_API extern const unsigned short* action;
 ZEB_API extern const short* check;
 ZEB_API extern const short* terminal_index;
 ZEB_API extern const short* non_terminal_index;
-ZEB_API void parser(void);
-ZEB_API void exitprs(void);
-ZEB_API void free_states(void);
+ZEB_API void parser(void);       /* parse the whole source */
+ZEB_API void exitprs(void);      /* free the parser's storage */
+ZEB_API void free_states(void);  /* free the recovery's state pool */
 
-/* Messages. */
+/* Messages. errmsg records one diagnostic (at most 1024 a run). */
 ZEB_API void errmsg(unsigned char severity, unsigned char code, short name_index,
                     unsigned long start_location, Token_* token);
-ZEB_API void prntmsg(void);
-ZEB_API void srtmsgs(void);
-ZEB_API void pmsg(char* start_line, short message);
-ZEB_API void ppmsgs(void);
-ZEB_API void fpmsg(short message);
-ZEB_API void fsmsg(short message);
-ZEB_API char* allocst(short size);
-ZEB_API void fstring(short size);
-ZEB_API void initarea(void);
-ZEB_API void fareas(void);
-ZEB_API void ignore(long count);
+ZEB_API void prntmsg(void);                   /* sort and print the messages */
+ZEB_API void srtmsgs(void);                   /* sort the message table */
+ZEB_API void pmsg(char* start_line, short message); /* print one range message */
+ZEB_API void ppmsgs(void);                    /* pending texts into the listing */
+ZEB_API void fpmsg(short message);            /* text of a single-token message */
+ZEB_API void fsmsg(short message);            /* text of a range message */
+ZEB_API char* allocst(short size);            /* storage from the string areas */
+ZEB_API void fstring(short size);             /* give size bytes back */
+ZEB_API void initarea(void);                  /* create the first string area */
+ZEB_API void fareas(void);                    /* free all string areas */
+ZEB_API void ignore(long count);              /* skip count source lines */
 
 /* Semantic action dispatcher. */
 ZEB_API int sqlnp_tkactn(Token_* token, unsigned long stack_position);
