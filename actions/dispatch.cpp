@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "actions/actions.h"
+#include "lexer/source.h"
 #include "parser/tables.h"
 #include "support/memory.h"
 #include "support/trace_gate.h"
@@ -34,12 +35,16 @@ static std::vector<Token_*> copy_blocks;
 static int copies_in_last_block = COPY_BLOCK;
 static int copy_count = 0;
 
-static const char* follow_of_reduction = nullptr;
+static const Token_* follow_of_reduction = nullptr;
 static ZpActionObserver observer = nullptr;
 
 void zp_set_action_observer(ZpActionObserver o) { observer = o; }
 
-const char* zp_reduction_follow_text() { return follow_of_reduction; }
+const char* zp_reduction_follow_text() {
+    return follow_of_reduction != nullptr && follow_of_reduction->text != nullptr
+               ? zp_token_source_start(follow_of_reduction)
+               : nullptr;
+}
 
 int zp_token_copy_count() { return copy_count; }
 
@@ -126,35 +131,39 @@ static std::string token_string(const Token_* token) {
     return std::string(token->text, token->length);
 }
 
-void PRSACTION(short rule, short length, short lhs_position, const char* follow_text) {
+// The traced and observed form of a reduction, kept out of the common path.
+static void __attribute__((noinline))
+traced_reduction(short rule, Token_* operand1, ActionFn perform) {
+    ZEB_TRACE(trace_gate, "sqlnpacn", zp_rule_text[rule]);
+    if (observer != nullptr) observer(rule, operand1);
+    if (TRACEFLAG && operand1 != nullptr) {
+        std::string text = token_string(operand1);
+        ZEB_TRACE(trace_gate, "sqlnpacn",
+                  perform ? "PRSMYACT::Token class is %d token is %s"
+                          : "PRSACTION::Token class is %d token is %s",
+                  operand1->kind, text.c_str());
+    }
+}
+
+void PRSACTION(short rule, short length, short lhs_position, const Token_* follow) {
     int lhs_slot = lhs_position - 1;
+    value_top = static_cast<short>(lhs_slot);
     if (rule <= 0 || rule > ZP_RULE_COUNT) {
         ZEB_TRACE_AT(trace_gate, "smactn2", 20, "R%d: (No /. %%action ./ in grammar file.) ",
                      rule);
-        value_top = static_cast<short>(lhs_slot);
         return;
     }
-    ZEB_TRACE(trace_gate, "sqlnpacn", zp_rule_text[rule]);
-
     // Operand k is slot lhs_slot + k - 1; an empty right-hand side keeps
     // what its slot held. A slot outside the stack reads as none.
     bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_MAX_RULE_LENGTH;
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
-
-    if (observer != nullptr) observer(rule, pTkn);
     ActionFn perform = action_table.by_rule[rule];
-    if (TRACEFLAG && pTkn != nullptr) {
-        std::string text = token_string(pTkn);
-        ZEB_TRACE(trace_gate, "sqlnpacn",
-                  perform ? "PRSMYACT::Token class is %d token is %s"
-                          : "PRSACTION::Token class is %d token is %s",
-                  pTkn->kind, text.c_str());
-    }
+    if (__builtin_expect(TRACEFLAG != 0 || observer != nullptr, 0))
+        traced_reduction(rule, pTkn, perform);
     if (perform != nullptr) {
-        follow_of_reduction = follow_text;
+        follow_of_reduction = follow;
         perform(operands);
         follow_of_reduction = nullptr;
     }
-    value_top = static_cast<short>(lhs_slot);
 }

@@ -17,8 +17,9 @@ void zp_values_reset();
 /* The reduce action: rule (1 .. rule count) and its right-hand-side length;
  * lhs_position is the parser stack position at which the left-hand side's
  * state stands once the rule is reduced, so the value stack always matches
- * the parse; follow_text is where the source goes on after the phrase. */
-void PRSACTION(short rule, short length, short lhs_position, const char* follow_text);
+ * the parse; follow is the token after the phrase (the lookahead when the
+ * parser reduced it: its text, length and kind), or null. */
+void PRSACTION(short rule, short length, short lhs_position, const Token_* follow);
 
 /* Test hook: told of every shift (rule 0, the token) and every reduction
  * (the rule, operand 1) as the dispatcher performs it. */

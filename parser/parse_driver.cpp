@@ -84,8 +84,8 @@ static inline int lhs_of(int rule) { return zp_action[rule]; }
 
 namespace {
 struct FrameEntry {
-    Token_ token;        // shift: the shifted token
-    const char* follow;  // reduction: where the source goes on after the phrase
+    Token_ token;        // shift: the shifted token; reduction: the token after
+                         // the phrase (text, length and kind only)
     short rule;          // 0 for a shift
     short position;      // stack position of the shifted or reduced-to state
 };
@@ -96,6 +96,7 @@ static FrameEntry* entry_ring = nullptr;
 static size_t entry_mask = 0;       // ring capacity - 1 (a power of two)
 static size_t entries_performed = 0;  // positions count entries ever recorded
 static size_t entries_recorded = 0;
+static size_t entries_limit = 0;      // entries_performed + ring capacity
 static size_t frame_start[FRAMES];
 static long frame_shift_serial[FRAMES];  // serial of the token shifted in it, 0 for none
 static int recording = FRAME_DISTANCE;
@@ -116,11 +117,12 @@ static bool reserve_entry() {
     zp_free(entry_ring);
     entry_ring = ring;
     entry_mask = capacity - 1;
+    entries_limit = entries_performed + capacity;
     return true;
 }
 
 static inline FrameEntry* new_entry() {
-    if (!reserve_entry()) {
+    if (__builtin_expect(entries_recorded == entries_limit, 0) && !reserve_entry()) {
         printf("No more space\n");
         throw ParserException(12);
     }
@@ -129,7 +131,15 @@ static inline FrameEntry* new_entry() {
 
 static void record_reduction(int rule, int lhs_position, const Token_* lookahead) {
     FrameEntry* entry = new_entry();
-    entry->follow = lookahead != nullptr ? zp_token_source_start(lookahead) : nullptr;
+    if (lookahead != nullptr) {
+        entry->token.text = lookahead->text;
+        entry->token.length = lookahead->length;
+        entry->token.kind = lookahead->kind;
+    } else {
+        entry->token.text = nullptr;
+        entry->token.length = 0;
+        entry->token.kind = ZP_END_OF_INPUT;
+    }
     entry->rule = static_cast<short>(rule);
     entry->position = static_cast<short>(lhs_position);
 }
@@ -153,12 +163,13 @@ static void perform_frame(int f) {
     for (size_t i = frame_start[f]; i < end; ++i) {
         const FrameEntry& entry = entry_ring[i & entry_mask];
         if (entry.rule != 0)
-            PRSACTION(entry.rule, zp_rule_length[entry.rule], entry.position, entry.follow);
+            PRSACTION(entry.rule, zp_rule_length[entry.rule], entry.position, &entry.token);
         else
             sqlnp_tkactn(const_cast<Token_*>(&entry.token),
                          static_cast<unsigned long>(entry.position));
     }
     entries_performed = end;
+    entries_limit = entries_performed + (entry_ring != nullptr ? entry_mask + 1 : 0);
     frame_start[f] = end;
     frame_shift_serial[f] = 0;
 }
@@ -172,6 +183,7 @@ static void advance_frames() {
 
 static void reset_frames() {
     entries_performed = entries_recorded = 0;
+    entries_limit = entry_ring != nullptr ? entry_mask + 1 : 0;
     for (int f = 0; f < FRAMES; ++f) {
         frame_start[f] = 0;
         frame_shift_serial[f] = 0;
@@ -292,7 +304,7 @@ void exitprs(void) {
     zp_free(entry_ring);
     entry_ring = nullptr;
     entry_mask = 0;
-    entries_performed = entries_recorded = 0;
+    entries_performed = entries_recorded = entries_limit = 0;
 }
 
 void free_states(void) { zp_recovery_free(); }

@@ -139,7 +139,11 @@ TEST_F(PopulationTest, QueryReductionEndsAtItsLookahead) {
     select.kind = kKeyword;
     ASSERT_TRUE(zp_values_allocate(4));
     sqlnp_tkactn(&select, 1);
-    PRSACTION(411, 1, 1, std::strstr(source, "WITH"));
+    Token_ with{};
+    with.text = std::strstr(const_cast<char*>(source), "WITH");
+    with.length = 4;
+    with.kind = kKeyword;
+    PRSACTION(411, 1, 1, &with);
     zp_values_free();
     EXPECT_EQ(calls(), std::vector<std::string>{"CopySelectForView(\"SELECT X FROM T ;\")"});
 }
