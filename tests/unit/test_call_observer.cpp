@@ -1,0 +1,98 @@
+/* The recorder's call observer: each call once, with its arguments typed as
+ * the component received them, alongside or instead of the text lines. */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zebhost.h"
+#include "zebparse/popgen.h"
+
+namespace {
+
+using Pop = TarzebPopGenTool;
+
+struct Seen {
+    std::string name;
+    std::string args;  // kind:value, blank-separated
+};
+
+void observe(const char* name, const ZebCallArg* args, int count, void* context) {
+    Seen seen{name, ""};
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) seen.args += ' ';
+        seen.args += args[i].kind;
+        seen.args += ':';
+        if (args[i].kind == 's')
+            seen.args += std::string(args[i].text, args[i].length);
+        else
+            seen.args += std::to_string(args[i].number);
+    }
+    static_cast<std::vector<Seen>*>(context)->push_back(seen);
+}
+
+class CallObserverTest : public ::testing::Test {
+protected:
+    void SetUp() override { zebhost_set_call_observer(observe, &seen_); }
+    void TearDown() override {
+        zebhost_set_call_observer(nullptr, nullptr);
+        zebhost_set_call_sink(nullptr);
+    }
+    std::vector<Seen> seen_;
+};
+
+struct Row {
+    const char* name;
+    std::function<void()> call;
+    std::string args;
+};
+
+TEST_F(CallObserverTest, ArgumentsKeepTheirKinds) {
+    const Row rows[] = {
+        {"PopTS_Create", [] { Pop::PopTS_Create(); }, ""},
+        {"PopIndex_LinkColumn", [] { Pop::PopIndex_LinkColumn("A", 2); }, "s:A i:2"},
+        {"PopTS_SetLockmax", [] { Pop::PopTS_SetLockmax(LOCKMAX_NUMBER, -1); }, "i:2 i:-1"},
+        {"PopBlock_SetName", [] { Pop::PopBlock_SetName("SG", 1u); }, "s:SG u:1"},
+        {"PopTS_SetNumparts", [] { Pop::PopTS_SetNumparts(4294967295u); }, "u:4294967295"},
+        // A character is its byte value, never a negative char.
+        {"PopDB_SetCCSID", [] { Pop::PopDB_SetCCSID('\xFF'); }, "c:255"},
+        {"setTablespaceCL", [] { Pop::setTablespaceCL("TS", "", 1); }, "s:TS s: i:1"},
+        // Strings arrive as bytes, embedded NUL included.
+        {"Pop_SetSqlid", [] { Pop::Pop_SetSqlid(std::string("A\0\x83", 3)); },
+         std::string("s:A\0\x83", 5)},
+    };
+    for (const Row& row : rows) {
+        seen_.clear();
+        row.call();
+        ASSERT_EQ(seen_.size(), 1u) << row.name;
+        EXPECT_EQ(seen_[0].name, row.name);
+        EXPECT_EQ(seen_[0].args, row.args) << row.name;
+    }
+}
+
+TEST_F(CallObserverTest, TextLinesGoOnBesideTheObserver) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    ASSERT_NE(stream, nullptr);
+    zebhost_set_call_sink(stream);
+    Pop::PopIndex_SetName("Q", "IX");
+    zebhost_set_call_sink(nullptr);
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
+    EXPECT_EQ(text, "PopIndex_SetName(\"Q\", \"IX\")\n");
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0].args, "s:Q s:IX");
+}
+
+TEST_F(CallObserverTest, NoObserverNoCalls) {
+    zebhost_set_call_observer(nullptr, nullptr);
+    Pop::PopTS_Create();
+    EXPECT_TRUE(seen_.empty());
+}
+
+}  // namespace
