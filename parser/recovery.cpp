@@ -212,13 +212,16 @@ bool zr_is_keyword_terminal(int kind) {
 static char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int zr_similarity(const char* name, int name_length, const char* text, int text_length) {
-    char s1[260] = {0};
-    char s2[ZR_MAX_JOINED + 2] = {0};
-    int n = name_length;
+    // Reading one past the end of either string gives a terminating zero.
+    char s1[256 + 2];
+    char s2[ZR_MAX_JOINED + 2];
+    int n = name_length < 256 ? name_length : 256;
     int m = text_length < ZR_MAX_JOINED ? text_length : ZR_MAX_JOINED;
     if (m < 0) m = 0;
     for (int i = 0; i < n; ++i) s1[i] = lower_ascii(name[i]);
     for (int j = 0; j < m; ++j) s2[j] = lower_ascii(text[j]);
+    s1[n] = s1[n + 1] = 0;
+    s2[m] = s2[m + 1] = 0;
     int count = 0, prefix = 0, errors = 0, i = 0, j = 0;
     while (i < n && j < m) {
         if (s1[i] == s2[j]) {
