@@ -97,6 +97,12 @@ void entry(void) {
     else
         parser();
 
+    // A workspace still open here holds distinct types no CREATE TABLE of
+    // this source took up; they must not reach the next run's first table.
+    if (anchor != nullptr) {
+        DestroyAnchor();
+        ResetTableGlobals();
+    }
     exitlex();
     close_stream(srcfile);
 

@@ -188,3 +188,29 @@ TEST(DriverCleanup, IsSafeWithNothingToRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Driver, DistinctTypesDoNotOutliveTheirRun) {
+    write("types.sql", "CREATE DISTINCT TYPE S.MONEY AS DECIMAL(9,2);\n");
+    write("table.sql", "CREATE TABLE T (A INT);\n");
+    EXPECT_EQ(0, run("types"));
+    EXPECT_EQ(nullptr, anchor);
+    char path[] = "/tmp/zebparse-calls-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE* calls = fdopen(fd, "w+");
+    zebhost_set_call_sink(calls);
+    zebhost_bind_linked_library();
+    EXPECT_EQ(0, run("table"));
+    zebhost_set_call_sink(nullptr);
+    rewind(calls);
+    std::string recorded;
+    for (int c; (c = fgetc(calls)) != EOF;) recorded += static_cast<char>(c);
+    fclose(calls);
+    unlink(path);
+    EXPECT_NE(std::string::npos, recorded.find("initRDBTable(\"T\", \"\")"));
+    EXPECT_EQ(std::string::npos, recorded.find("distinct_type"));
+}
+
+}  // namespace
