@@ -15,5 +15,7 @@ const char* zp_token_source_start(const Token_* token);
 const char* zp_token_source_end(const Token_* token);
 /* True when p points into the source buffer (its terminating NUL included). */
 bool zp_in_source(const char* p);
+/* The first byte of the source buffer (null when none is read). */
+const char* zp_source_begin();
 
 #endif

@@ -739,6 +739,8 @@ int sqlnp_gettok(Token_* token) {
     return 0;
 }
 
+const char* zp_source_begin() { return text_buffer; }
+
 bool zp_in_source(const char* p) {
     return text_buffer != nullptr && in_range(p, text_buffer, static_cast<size_t>(data_end - text_buffer) + 1);
 }
