@@ -123,3 +123,32 @@ TEST(Parser, ExitprsIsSafeAtAnyTime) {
 }
 
 }  // namespace
+
+#include <set>
+
+#include "actions/actions.h"
+
+namespace {
+
+// The three action modules together act on 221 rules, each rule once.
+TEST(Dispatcher, ActsOnExactlyTheRulesWithActions) {
+    std::set<int> rules;
+    size_t listed = 0;
+    auto add = [&](const RuleAction* actions, int count) {
+        for (int i = 0; i < count; ++i) rules.insert(actions[i].rule);
+        listed += count;
+    };
+    add(zp_table_rule_actions, zp_table_rule_action_count);
+    add(zp_key_rule_actions, zp_key_rule_action_count);
+    add(zp_population_rule_actions, zp_population_rule_action_count);
+    EXPECT_EQ(221u, rules.size());
+    EXPECT_EQ(listed, rules.size());
+    // A sample across the modules: names, types, table end, keys, storage,
+    // indexes, views, comments.
+    for (int rule : {32, 33, 85, 155, 634, 638, 66, 734, 1212, 1417, 42, 1398, 39, 411, 1083, 1473})
+        EXPECT_EQ(1u, rules.count(rule)) << rule;
+    for (int rule : {34, 36, 598, 1188, 1189, 1453})
+        EXPECT_EQ(0u, rules.count(rule)) << rule;
+}
+
+}  // namespace
