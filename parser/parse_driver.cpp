@@ -36,7 +36,11 @@ ZpStateSeen** zp_state_seen = nullptr;
 // ---------------------------------------------------------------------------
 // Table lookups.
 
+// A symbol above the symbol count (a nonterminal the recovery placed in a
+// token) has no row entry: `check` reaches only one symbol count past the
+// last base, so such a lookup is an error, not a read past the table.
 static inline int row_entry(int base, int symbol) {
+    if (static_cast<unsigned>(symbol) > ZP_SYMBOL_COUNT) return ZP_ERROR_ACTION;
     int i = base + symbol;
     return zp_check[i] == symbol ? zp_action[i] : zp_action[base];
 }
