@@ -15,11 +15,14 @@
 # With ZEB_GOLDEN_UPDATE=1 in the environment missing references are
 # written; existing ones never are.
 #
-# -DWINDOWS=1 (a Windows build run through LAUNCHER, i.e. Wine): the tool
-# writes its files in text mode, so every output is compared with CRLF line
-# ends turned into LF; the references stay the Linux ones. A case with
-# "--codepage N" runs under a Unix locale from which Wine takes N as the
-# active ANSI code page, and is skipped when Wine does not take it.
+# -DWINDOWS=1 (a Windows build run through LAUNCHER, i.e. Wine): the
+# references stay the Linux ones, compared as a Windows host sees line ends.
+# The library reads and writes in text mode, so a CR LF of the source reaches
+# it as LF and every LF it writes becomes CR LF: outputs and references are
+# both compared with CR LF turned into LF, and with the recorder's escaped
+# pair \x0D\x0A turned into \x0A. A case with "--codepage N" runs under a
+# Unix locale from which Wine takes N as the active ANSI code page, and is
+# skipped when Wine does not take it.
 cmake_minimum_required(VERSION 3.20)
 set(UPDATE "$ENV{ZEB_GOLDEN_UPDATE}")
 
@@ -99,14 +102,13 @@ if(WINDOWS AND codepage AND rc EQUAL 2)
   endif()
 endif()
 
-# Text-mode line ends of a Windows run.
-macro(normalise_line_ends file)
-  if(WINDOWS AND EXISTS ${file})
-    file(READ ${file} content)
-    string(REPLACE "\r\n" "\n" content "${content}")
-    file(WRITE ${file} "${content}")
-  endif()
-endmacro()
+# Text-mode line ends of a Windows run, into the file out.
+function(normalise_line_ends file out)
+  file(READ ${file} content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\\x0D\\x0A" "\\x0A" content "${content}")
+  file(WRITE ${out} "${content}")
+endfunction()
 
 set(failures "")
 macro(compare actual reference)
@@ -118,17 +120,22 @@ macro(compare actual reference)
       list(APPEND failures "missing reference ${reference}")
     endif()
   else()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${actual} ${reference}
+    set(expected ${reference})
+    if(WINDOWS)
+      get_filename_component(ref_name ${reference} NAME)
+      set(expected ${WORK}/windows-reference/${ref_name})
+      normalise_line_ends(${reference} ${expected})
+      normalise_line_ends(${actual} ${actual})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${actual} ${expected}
                     RESULT_VARIABLE differs)
     if(differs)
-      execute_process(COMMAND diff -u ${reference} ${actual})
+      execute_process(COMMAND diff -u ${expected} ${actual})
       list(APPEND failures "${actual} differs from ${reference}")
     endif()
   endif()
 endmacro()
 
-normalise_line_ends(${WORK}/stdout.out)
-normalise_line_ends(${WORK}/stderr.out)
 compare(${WORK}/stdout.out ${ref}.out)
 file(SIZE ${WORK}/stderr.out err_size)
 if(EXISTS ${ref}.err OR err_size GREATER 0)
@@ -139,7 +146,6 @@ foreach(output ${extra_outputs})
   if(NOT EXISTS ${WORK}/${output})
     list(APPEND failures "the run wrote no ${output}")
   else()
-    normalise_line_ends(${WORK}/${output})
     if(ext STREQUAL ".trace")
       file(READ ${WORK}/${output} trace)
       string(REGEX REPLACE "([A-Za-z0-9_]+)\\([0-9]+\\): " "\\1(#): " trace "${trace}")
