@@ -18,10 +18,11 @@ if(NOT WIN32)
   set_target_properties(zebparse_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
 endif()
 
-install(TARGETS zebparse_lib zebhost zebparse_cli EXPORT zebparseTargets
+install(TARGETS zebparse_lib zebhost EXPORT zebparseTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS zebparse_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY include/zebparse DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
 install(FILES host/zebhost.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zebhost)
