@@ -5,6 +5,9 @@
 // process, so its peak memory is its own.
 //
 //   bench_parser [megabytes ...]      default: 1 10 100
+//   bench_parser --write=FILE MB [ERRORS_EVERY]
+//                                     writes the source only, for profiling
+//                                     the tool on the same text
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -79,6 +82,20 @@ bool run_child(const char* path, bool lex_only, Result* result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && strncmp(argv[1], "--write=", 8) == 0) {
+        bench::DdlSource source = bench::make_ddl(static_cast<size_t>(atof(argv[2]) * 1e6),
+                                                  argc > 3 ? atoi(argv[3]) : 0);
+        FILE* out = fopen(argv[1] + 8, "wb");
+        if (out == nullptr ||
+            fwrite(source.text.data(), 1, source.text.size(), out) != source.text.size() ||
+            fclose(out) != 0) {
+            fprintf(stderr, "cannot write %s\n", argv[1] + 8);
+            return 1;
+        }
+        printf("%zu bytes, %ld statements, %ld lines\n", source.text.size(), source.statements,
+               source.lines);
+        return 0;
+    }
     std::vector<double> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(atof(argv[i]));
     if (sizes.empty()) sizes = {1, 10, 100};
