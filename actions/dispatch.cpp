@@ -32,7 +32,8 @@ static Token_* const no_operands[ZP_MAX_RULE_LENGTH + 1] = {};
 // Token copies come from blocks that live until zp_values_free().
 enum { COPY_BLOCK = 4096 };
 static std::vector<Token_*> copy_blocks;
-static int copies_in_last_block = COPY_BLOCK;
+static Token_* copy_next = nullptr;  // free room of the last block
+static Token_* copy_end = nullptr;
 static int copy_count = 0;
 
 static const Token_* follow_of_reduction = nullptr;
@@ -78,23 +79,26 @@ void zp_values_free() {
     value_capacity = 0;
     for (Token_* block : copy_blocks) zp_free(block);
     copy_blocks.clear();
-    copies_in_last_block = COPY_BLOCK;
+    copy_next = copy_end = nullptr;
     copy_count = 0;
 }
 
 void zp_values_reset() { value_top = -1; }
 
-static Token_* new_token_copy(const Token_* token) {
-    if (copies_in_last_block == COPY_BLOCK) {
-        // Room in the list first: a block the list cannot take would leak.
-        copy_blocks.reserve(copy_blocks.size() + 1);
-        Token_* block = static_cast<Token_*>(zp_malloc(COPY_BLOCK * sizeof(Token_)));
-        // A missing copy would silently drop a name from the model.
-        if (block == nullptr) zp_out_of_space();
-        copy_blocks.push_back(block);
-        copies_in_last_block = 0;
-    }
-    Token_* copy = copy_blocks.back() + copies_in_last_block++;
+static void __attribute__((noinline)) new_copy_block() {
+    // Room in the list first: a block the list cannot take would leak.
+    copy_blocks.reserve(copy_blocks.size() + 1);
+    Token_* block = static_cast<Token_*>(zp_malloc(COPY_BLOCK * sizeof(Token_)));
+    // A missing copy would silently drop a name from the model.
+    if (block == nullptr) zp_out_of_space();
+    copy_blocks.push_back(block);
+    copy_next = block;
+    copy_end = block + COPY_BLOCK;
+}
+
+static inline Token_* new_token_copy(const Token_* token) {
+    if (__builtin_expect(copy_next == copy_end, 0)) new_copy_block();
+    Token_* copy = copy_next++;
     *copy = *token;
     ++copy_count;
     return copy;
@@ -165,5 +169,41 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
         follow_of_reduction = follow;
         perform(operands);
         follow_of_reduction = nullptr;
+    }
+}
+
+// Most reductions (the rules without an action) only move the stack top and
+// set pTkn; doing that in the loop rather than through PRSACTION saves the
+// call and its checks, which are a fifth of a clean parse. Tracing and the
+// observer take the full routines so their output stays the same.
+void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
+    // Only a call out (an action, a shift or reduction traced) can change
+    // TRACEFLAG or the observer, so the gate is read again after each one.
+    bool plain = TRACEFLAG == 0 && observer == nullptr;
+    for (size_t i = first; i < end; ++i) {
+        const ZpDeferred& entry = ring[i & mask];
+        int rule = entry.rule;
+        int slot = entry.position - 1;
+        if (__builtin_expect(!plain, 0)) {
+            if (rule != 0)
+                PRSACTION(entry.rule, zp_rule_length[rule], entry.position, &entry.token);
+            else
+                sqlnp_tkactn(const_cast<Token_*>(&entry.token),
+                             static_cast<unsigned long>(entry.position));
+        } else if (rule == 0) {
+            if (slot_in_stack(slot)) {
+                value_top = static_cast<short>(slot);
+                value_stack[slot] = new_token_copy(&entry.token);
+            }
+            continue;
+        } else if (static_cast<unsigned>(rule - 1) >= ZP_RULE_COUNT ||
+                   action_table.by_rule[rule] != nullptr) {
+            PRSACTION(entry.rule, zp_rule_length[rule], entry.position, &entry.token);
+        } else {
+            value_top = static_cast<short>(slot);
+            pTkn = slot_in_stack(slot) ? value_stack[slot] : nullptr;
+            continue;
+        }
+        plain = TRACEFLAG == 0 && observer == nullptr;
     }
 }

@@ -3,6 +3,8 @@
 #ifndef ZEBPARSE_DISPATCH_H
 #define ZEBPARSE_DISPATCH_H
 
+#include <stddef.h>
+
 #include "zebparse/zebparse.h"
 
 /* Value stack of `capacity` slots, one per parser stack position above the
@@ -20,6 +22,19 @@ void zp_values_reset();
  * the parse; follow is the token after the phrase (the lookahead when the
  * parser reduced it: its text, length and kind), or null. */
 void PRSACTION(short rule, short length, short lhs_position, const Token_* follow);
+
+/* One deferred action as the parser records it: a shift (rule 0) of the
+ * token, or a reduction by rule whose follow is the token's text, length and
+ * kind; position is the stack position of the shifted or reduced-to state. */
+struct ZpDeferred {
+    Token_ token;
+    short rule;
+    short position;
+};
+
+/* Performs ring[first & mask] .. ring[(end - 1) & mask] in order, exactly as
+ * sqlnp_tkactn and PRSACTION would one by one. */
+void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end);
 
 /* Test hook: told of every shift (rule 0, the token) and every reduction
  * (the rule, operand 1) as the dispatcher performs it. */

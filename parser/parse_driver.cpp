@@ -45,8 +45,7 @@ static inline int row_entry(int base, int symbol) {
     return zp_check[i] == symbol ? zp_action[i] : zp_action[base];
 }
 
-int zp_action_lookup(int state, int terminal, const Token_* after) {
-    int value = row_entry(state, terminal);
+static int __attribute__((noinline)) lookahead_rows(int value, const Token_* after) {
     const Token_* next = after != nullptr ? after->next : nullptr;
     while (value > ZP_SHIFT_REDUCE_MAX) {
         int kind = next != nullptr ? next->kind : ZP_END_OF_INPUT;
@@ -54,6 +53,18 @@ int zp_action_lookup(int state, int terminal, const Token_* after) {
         if (next != nullptr) next = next->next;
     }
     return value;
+}
+
+// Inlined in the driver: one token decides nearly every action, so the rows
+// that read further ahead are left out of line.
+static inline int action_of(int state, int terminal, const Token_* after) {
+    int value = row_entry(state, terminal);
+    return __builtin_expect(value > ZP_SHIFT_REDUCE_MAX, 0) ? lookahead_rows(value, after)
+                                                             : value;
+}
+
+int zp_action_lookup(int state, int terminal, const Token_* after) {
+    return action_of(state, terminal, after);
 }
 
 int zp_action_lookup_kinds(int state, int terminal, const short* kinds, int count) {
@@ -86,14 +97,7 @@ static inline int lhs_of(int rule) { return zp_action[rule]; }
 // (the recording frame to the write position). Performing a frame consumes
 // its stretch; rewinding drops the stretches at the end.
 
-namespace {
-struct FrameEntry {
-    Token_ token;        // shift: the shifted token; reduction: the token after
-                         // the phrase (text, length and kind only)
-    short rule;          // 0 for a shift
-    short position;      // stack position of the shifted or reduced-to state
-};
-}  // namespace
+typedef ZpDeferred FrameEntry;  // the dispatcher performs the entries as they stand
 
 enum { FRAMES = 6, FRAME_DISTANCE = 3 };
 static FrameEntry* entry_ring = nullptr;
@@ -164,14 +168,7 @@ static void perform_frame(int f) {
     if (f == recording) return;  // nothing recorded behind it yet
     size_t end = frame_end(f);
     // An action may throw (a population call); the parse is then abandoned.
-    for (size_t i = frame_start[f]; i < end; ++i) {
-        const FrameEntry& entry = entry_ring[i & entry_mask];
-        if (entry.rule != 0)
-            PRSACTION(entry.rule, zp_rule_length[entry.rule], entry.position, &entry.token);
-        else
-            sqlnp_tkactn(const_cast<Token_*>(&entry.token),
-                         static_cast<unsigned long>(entry.position));
-    }
+    zp_perform_deferred(entry_ring, entry_mask, frame_start[f], end);
     entries_performed = end;
     entries_limit = entries_performed + (entry_ring != nullptr ? entry_mask + 1 : 0);
     frame_start[f] = end;
@@ -398,7 +395,7 @@ static int reduce_on_temporary(const Token_* token, int action_value, int* top, 
         }
         if (*top < *lowest) *lowest = *top;
         zp_temp_stack[*top + 1] = static_cast<uint16_t>(target);
-        action_value = zp_action_lookup(target, token->kind, token);
+        action_value = action_of(target, token->kind, token);
     }
     return action_value;
 }
@@ -433,7 +430,7 @@ void parser(void) {
         copy_stack(zp_temp_stack, zp_state_stack, zp_state_top);
         int top = zp_state_top - 1;  // temporary top: the position below the current state
         int lowest = zp_state_top;
-        int act = zp_action_lookup(zp_state_stack[zp_state_top], zp_current->kind, zp_current);
+        int act = action_of(zp_state_stack[zp_state_top], zp_current->kind, zp_current);
         act = reduce_on_temporary(zp_current, act, &top, &lowest, &storage_ok);
         if (!storage_ok) break;
 
@@ -489,7 +486,7 @@ void parser(void) {
 
             // Step 8: look ahead at the token after the current one.
             const Token_* after = zp_current->next;
-            int next_act = zp_action_lookup(entered, after->kind, after);
+            int next_act = action_of(entered, after->kind, after);
             next_act = reduce_on_temporary(after, next_act, &top, &lowest, &storage_ok);
             if (!storage_ok) break;
 
