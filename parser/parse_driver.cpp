@@ -374,9 +374,10 @@ static bool consume_placed_nonterminal() {
 // Applies the reductions that the token's kind triggers in the state at
 // position *top + 1 of the temporary stack, recording them, and returns the
 // action that follows them; *top is the temporary top and *lowest the lowest
-// position changed.
-static int reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest,
-                               bool* ok) {
+// position changed. Inlined at both calls so that the tops stay in registers
+// instead of going through memory at every reduction.
+static inline __attribute__((always_inline)) int
+reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest, bool* ok) {
     while (is_reduce(action_value)) {
         int rule = action_value;
         int target;
