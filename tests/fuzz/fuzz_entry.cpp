@@ -1,0 +1,53 @@
+// Fuzz target: one run of entry() over arbitrary bytes, with the listing,
+// ended the way a host ends it.
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "fuzz_input.h"
+#include "zebhost.h"
+#include "zebparse/zebparse.h"
+
+static std::string source_name;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The run's files go to a directory of this process, in memory where
+    // the system has one.
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string dir = std::string(base) + "/zebparse-fuzz-" + std::to_string(getpid());
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) abort();
+    source_name = dir + "/input.sql";
+    // The library prints its diagnostics on standard output; libFuzzer
+    // reports on standard error.
+    if (freopen("/dev/null", "w", stdout) == nullptr) abort();
+    zebhost_set_call_sink(nullptr);
+    zebhost_set_trace_sink(nullptr);
+    zebhost_bind_linked_library();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_pick_codepage(data, size);
+    FILE* f = fopen(source_name.c_str(), "wb");
+    if (f == nullptr) abort();
+    if (size > 0 && fwrite(data, 1, size, f) != size) abort();
+    fclose(f);
+
+    fn = &source_name[0];
+    list = 1;
+    tokens = lexing = stats = xreflist = 0;
+    errfnd = wngfnd = 0;
+    try {
+        entry();
+    } catch (const ParserException&) {
+        cleanup_parser();
+    }
+    errfnd = wngfnd = 0;
+    return 0;
+}

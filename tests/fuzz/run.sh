@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs each for a bounded time.
+#
+#   tests/fuzz/run.sh [SECONDS]     (default 60 per target; ZEB_FUZZ_SECONDS too)
+#
+# The build goes to build/fuzz (ZEB_FUZZ_BUILD to change it). Each target
+# starts from the golden cases and the examples; the inputs it finds are kept
+# in build/fuzz/corpus/<target> for the next run. A crash leaves its input in
+# build/fuzz/artifacts/ and makes the script fail: copy that file into
+# tests/fuzz/regressions/ so that the ordinary test run replays it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds=${1:-${ZEB_FUZZ_SECONDS:-60}}
+build=${ZEB_FUZZ_BUILD:-build/fuzz}
+cc=${ZEB_FUZZ_CC:-clang}
+cxx=${ZEB_FUZZ_CXX:-clang++}
+# Most mutated inputs are syntax errors, and the recovery's cost grows with
+# the input: small inputs keep the executions per second up.
+max_len=${ZEB_FUZZ_MAX_LEN:-4096}
+
+if ! command -v "$cxx" >/dev/null; then
+  echo "run.sh: $cxx not found (install clang)" >&2
+  exit 2
+fi
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  > "$probe/probe.cpp"
+if ! "$cxx" -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+  echo "run.sh: $cxx cannot link libFuzzer (install the clang runtime, e.g. libclang-rt-dev)" >&2
+  exit 2
+fi
+
+CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZEB_FUZZ=ON -DZEB_SANITIZE=ON -DZEB_TESTS=OFF -DZEB_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_entry fuzz_scanner
+
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds" "$build/artifacts"
+find tests/golden examples -name '*.sql' -exec cp {} "$seeds/" \;
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+status=0
+for target in fuzz_entry fuzz_scanner; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  echo "== $target for $seconds s"
+  if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
+      -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+      "$corpus" "$seeds" 2>"$build/$target.log"; then
+    status=1
+    echo "$target found a failure; its input is in $build/artifacts/" >&2
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)|^(Done|==[0-9]+==ERROR|SUMMARY)' \
+    "$build/$target.log" || true
+done
+exit $status
