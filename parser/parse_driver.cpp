@@ -327,15 +327,18 @@ static inline bool is_spare(const Token_* token) {
 // A spare record carries a repaired symbol in front of the circle: consuming
 // it reads nothing, and the record behind the circle's next token stays the
 // one to refill.
-void zp_consume_current() {
-    if (is_spare(zp_current)) {
-        zp_current = zp_current->next;
+static inline void consume_current() {
+    Token_* current = zp_current;
+    if (__builtin_expect(is_spare(current), 0)) {
+        zp_current = current->next;
         return;
     }
     sqlnp_gettok(zp_previous);
-    zp_previous = zp_current;
-    zp_current = zp_current->next;
+    zp_previous = current;
+    zp_current = current->next;
 }
+
+void zp_consume_current() { consume_current(); }
 
 // ---------------------------------------------------------------------------
 // The parse.
@@ -453,37 +456,46 @@ void parser(void) {
             if (!shift_reduce) advance_frames();
 
             // Step 5: the next stack is the temporary one up to the state in
-            // which the token is shifted.
-            zp_next_top = static_cast<short>(top + 1);
-            copy_stack(zp_next_stack, zp_temp_stack, zp_next_top);
-            for (int p = lowest + 1; p <= zp_next_top; ++p)
-                zp_location_stack[p] = zp_current->location;
+            // which the token is shifted. Steps 5 to 7 work on locals (the
+            // stores through the stacks could otherwise alias them) and
+            // publish the next top once.
+            const Token_* current = zp_current;
+            uint16_t* next_stack = zp_next_stack;
+            int next_top = top + 1;
+            copy_stack(next_stack, zp_temp_stack, next_top);
+            unsigned location = current->location;
+            for (int p = lowest + 1; p <= next_top; ++p) zp_location_stack[p] = location;
 
             // Step 6: the reductions of a shift-reduce, on the next stack.
             int entered = act;
             if (shift_reduce) {
                 int rule = act - ZP_ERROR_ACTION;
                 for (;;) {
-                    zp_next_top = static_cast<short>(zp_next_top - (zp_rule_length[rule] - 1));
-                    if (zp_next_top < 0) zp_next_top = 0;
-                    record_reduction(rule, zp_next_top + 1, zp_current->next);
-                    entered = zp_goto_lookup(zp_next_stack[zp_next_top], lhs_of(rule));
+                    next_top -= zp_rule_length[rule] - 1;
+                    if (next_top < 0) next_top = 0;
+                    record_reduction(rule, next_top + 1, current->next);
+                    entered = zp_goto_lookup(next_stack[next_top], lhs_of(rule));
                     if (!is_reduce(entered)) break;
                     rule = entered;
                 }
                 advance_frames();
-                if (zp_next_top < lowest) lowest = zp_next_top;
+                if (next_top < lowest) lowest = next_top;
             }
 
             // Step 7: push the state entered.
-            if (zp_next_top >= zp_stack_capacity - 2 && !zp_grow_stacks()) {
-                storage_ok = false;
-                break;
+            zp_next_top = static_cast<short>(next_top);
+            if (next_top >= zp_stack_capacity - 2) {
+                if (!zp_grow_stacks()) {
+                    storage_ok = false;
+                    break;
+                }
+                next_stack = zp_next_stack;
             }
-            zp_next_stack[++zp_next_top] = static_cast<uint16_t>(entered);
-            top = zp_next_top - 1;
+            next_stack[++next_top] = static_cast<uint16_t>(entered);
+            zp_next_top = static_cast<short>(next_top);
+            top = next_top - 1;
             lowest = top;
-            zp_temp_stack[zp_next_top] = static_cast<uint16_t>(entered);
+            zp_temp_stack[next_top] = static_cast<uint16_t>(entered);
 
             // Step 8: look ahead at the token after the current one.
             const Token_* after = zp_current->next;
@@ -503,7 +515,7 @@ void parser(void) {
             }
 
             // Step 10: commit the current token.
-            zp_consume_current();
+            consume_current();
             rotate_after_commit();
             zp_location_stack[zp_state_top] = zp_current->location;
             if (next_act == ZP_ACCEPT_ACTION) {
