@@ -36,14 +36,7 @@ ZpStateSeen** zp_state_seen = nullptr;
 // ---------------------------------------------------------------------------
 // Table lookups.
 
-// A symbol above the symbol count (a nonterminal the recovery placed in a
-// token) has no row entry: `check` reaches only one symbol count past the
-// last base, so such a lookup is an error, not a read past the table.
-static inline int row_entry(int base, int symbol) {
-    if (static_cast<unsigned>(symbol) > ZP_SYMBOL_COUNT) return ZP_ERROR_ACTION;
-    int i = base + symbol;
-    return zp_check[i] == symbol ? zp_action[i] : zp_action[base];
-}
+static inline int row_entry(int base, int symbol) { return zp_row_entry(base, symbol); }
 
 static int __attribute__((noinline)) lookahead_rows(int value, const Token_* after) {
     const Token_* next = after != nullptr ? after->next : nullptr;
@@ -67,20 +60,12 @@ int zp_action_lookup(int state, int terminal, const Token_* after) {
     return action_of(state, terminal, after);
 }
 
-int zp_action_lookup_kinds(int state, int terminal, const short* kinds, int count) {
-    int value = row_entry(state, terminal);
-    int i = 0;
-    while (value > ZP_SHIFT_REDUCE_MAX) {
+int zp_lookahead_rows_kinds(int value, const short* kinds, int count) {
+    for (int i = 0; value > ZP_SHIFT_REDUCE_MAX; ++i) {
         int kind = i < count ? kinds[i] : ZP_END_OF_INPUT;
         value = row_entry(value - ZP_ERROR_ACTION, kind);
-        ++i;
     }
     return value;
-}
-
-int zp_goto_lookup(int state, int nonterminal) {
-    int i = state + nonterminal;
-    return zp_check[i] == nonterminal ? zp_action[i] : zp_default_goto[nonterminal];
 }
 
 static inline bool is_reduce(int value) { return value >= 1 && value <= ZP_RULE_COUNT; }

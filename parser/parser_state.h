@@ -41,15 +41,35 @@ extern int16_t* zp_scope_position;
 struct ZpStateSeen;
 extern ZpStateSeen** zp_state_seen;  /* one list head per stack position, zeroed */
 
+/* The entry for symbol in the row at base, else the row's default. A symbol
+ * above the symbol count (a nonterminal the recovery placed in a token) has
+ * no row entry: `check` reaches only one symbol count past the last base, so
+ * such a lookup is an error, not a read past the table. Inline (with the
+ * lookups below): the trial parses of the recovery make one at every step. */
+inline int zp_row_entry(int base, int symbol) {
+    if (static_cast<unsigned>(symbol) > ZP_SYMBOL_COUNT) return ZP_ERROR_ACTION;
+    int i = base + symbol;
+    return zp_check[i] == symbol ? zp_action[i] : zp_action[base];
+}
+
 /* Action for terminal in the state with base `state`: follows lookahead
  * rows, reading the kinds of the tokens after `after` (the record whose
  * terminal is being decided). The result is at most ZP_SHIFT_REDUCE_MAX. */
 int zp_action_lookup(int state, int terminal, const Token_* after);
+/* Follows the lookahead rows from value on (out of line: one token decides
+ * nearly every action). */
+int zp_lookahead_rows_kinds(int value, const short* kinds, int count);
 /* Same, with the tokens after the terminal given by a look-ahead array
  * (kinds[0] is the token after it); used by trial parses over a buffer. */
-int zp_action_lookup_kinds(int state, int terminal, const short* kinds, int count);
+inline int zp_action_lookup_kinds(int state, int terminal, const short* kinds, int count) {
+    int value = zp_row_entry(state, terminal);
+    return value > ZP_SHIFT_REDUCE_MAX ? zp_lookahead_rows_kinds(value, kinds, count) : value;
+}
 /* Goto for a nonterminal: a state base, or 1 .. ZP_RULE_COUNT for goto-reduce. */
-int zp_goto_lookup(int state, int nonterminal);
+inline int zp_goto_lookup(int state, int nonterminal) {
+    int i = state + nonterminal;
+    return zp_check[i] == nonterminal ? zp_action[i] : zp_default_goto[nonterminal];
+}
 
 /* Consumes the current token as the driver does: refills the previous
  * token's record with the next source token (unless it is a spare record)
