@@ -172,38 +172,44 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     }
 }
 
-// Most reductions (the rules without an action) only move the stack top and
-// set pTkn; doing that in the loop rather than through PRSACTION saves the
-// call and its checks, which are a fifth of a clean parse. Tracing and the
-// observer take the full routines so their output stays the same.
+// The frames' entries performed in one loop: a reduction does here what
+// PRSACTION does for it (most rules have no action and only move the stack
+// top and set pTkn), a shift copies its token straight into the current copy
+// block. Tracing and the observer take the full routines so that their
+// output stays the same; the gate is read again after each call out, the
+// only place where it can change.
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
-    // Only a call out (an action, a shift or reduction traced) can change
-    // TRACEFLAG or the observer, so the gate is read again after each one.
     bool plain = TRACEFLAG == 0 && observer == nullptr;
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
         int rule = entry.rule;
         int slot = entry.position - 1;
-        if (__builtin_expect(!plain, 0)) {
+        if (__builtin_expect(!plain || (rule != 0 && static_cast<unsigned>(rule - 1) >=
+                                                         static_cast<unsigned>(ZP_RULE_COUNT)),
+                             0)) {
             if (rule != 0)
                 PRSACTION(entry.rule, zp_rule_length[rule], entry.position, &entry.token);
             else
                 sqlnp_tkactn(const_cast<Token_*>(&entry.token),
                              static_cast<unsigned long>(entry.position));
-        } else if (rule == 0) {
-            if (slot_in_stack(slot)) {
+            plain = TRACEFLAG == 0 && observer == nullptr;
+            continue;
+        }
+        bool in_stack = slot_in_stack(slot);
+        if (rule == 0) {
+            if (in_stack) {
                 value_top = static_cast<short>(slot);
                 value_stack[slot] = new_token_copy(&entry.token);
             }
             continue;
-        } else if (static_cast<unsigned>(rule - 1) >= ZP_RULE_COUNT ||
-                   action_table.by_rule[rule] != nullptr) {
-            PRSACTION(entry.rule, zp_rule_length[rule], entry.position, &entry.token);
-        } else {
-            value_top = static_cast<short>(slot);
-            pTkn = slot_in_stack(slot) ? value_stack[slot] : nullptr;
-            continue;
         }
+        value_top = static_cast<short>(slot);
+        pTkn = in_stack ? value_stack[slot] : nullptr;
+        ActionFn perform = action_table.by_rule[rule];
+        if (perform == nullptr) continue;
+        follow_of_reduction = &entry.token;
+        perform(in_stack ? value_stack + slot - 1 : no_operands);
+        follow_of_reduction = nullptr;
         plain = TRACEFLAG == 0 && observer == nullptr;
     }
 }
