@@ -328,8 +328,14 @@ void zp_consume_current() { consume_current(); }
 // ---------------------------------------------------------------------------
 // The parse.
 
-static void copy_stack(uint16_t* to, const uint16_t* from, int top) {
-    if (top >= 0) memcpy(to, from, (top + 1) * sizeof(uint16_t));
+// In whole chunks of eight entries: every stack's capacity is a multiple of
+// eight, so the chunk holding the top stays inside both buffers, and the
+// stacks are zeroed when allocated, so nothing unset is read. For the usual
+// depths this is a few moves where a memcpy call costs a call and its size
+// branches.
+static_assert(ZP_STACK_STEP % 8 == 0, "stack capacities must be whole chunks");
+static inline void copy_stack(uint16_t* to, const uint16_t* from, int top) {
+    for (int i = 0; i <= top; i += 8) memcpy(to + i, from + i, 8 * sizeof(uint16_t));
 }
 
 static void rotate_after_commit() {
