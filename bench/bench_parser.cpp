@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
             double mb = source.text.size() / 1e6;
             for (bool lex_only : {true, false}) {
                 Result best = {1e30, 0, 0, 0};
-                int runs = megabytes >= 50 ? 1 : 3;
+                // Small sources finish in milliseconds: more runs for a stable best.
+                int runs = megabytes >= 50 ? 1 : megabytes >= 5 ? 3 : 9;
                 for (int run = 0; run < runs; ++run) {
                     Result r;
                     if (!run_child(path, lex_only, &r)) {
