@@ -33,10 +33,12 @@ void* operator new(size_t bytes, const std::nothrow_t&) noexcept {
 void* operator new[](size_t bytes, const std::nothrow_t& tag) noexcept {
     return operator new(bytes, tag);
 }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, size_t) noexcept { free(p); }
-void operator delete[](void* p, size_t) noexcept { free(p); }
+// zp_free is free(); called through it, the compiler does not take the
+// malloc() above and this free() for a mismatched new and free pair.
+void operator delete(void* p) noexcept { zp_free(p); }
+void operator delete[](void* p) noexcept { zp_free(p); }
+void operator delete(void* p, size_t) noexcept { zp_free(p); }
+void operator delete[](void* p, size_t) noexcept { zp_free(p); }
 
 namespace {
 
