@@ -135,6 +135,12 @@ static int match_prefix(const ZrTrial& trial, int scope) {
 }
 
 static void trial_at_depth(uint16_t* states, int top, int depth) {
+    // Each depth records its scope in arrays of the stack capacity; a nesting
+    // deeper than that ends the trial as a stack reaching its capacity does.
+    if (depth >= zp_stack_capacity) {
+        trial_stopped = true;
+        return;
+    }
     if (already_seen(top, states[top])) return;
     const int b = zr_scope_buffer_position;
     for (int i = 0; i < ZP_SCOPE_COUNT && !trial_stopped; ++i) {
