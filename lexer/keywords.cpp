@@ -58,9 +58,39 @@ constexpr int byte_shift(int i) {
 #endif
 }
 
+/* Within most buckets one byte position tells the keywords apart: its
+ * letter, (c | 0x20) & 31 for either case, differs for every keyword of the
+ * bucket. A table by that letter then names the word's only candidate, or
+ * none, as a second branch on a letter after the first one. The few buckets
+ * without such a position are scanned. */
+constexpr uint8_t kNone = 0xFF;  // empty bucket; in the rank table: no keyword
+constexpr uint8_t kScan = 0xFE;  // no telling position: compare each keyword
+
+constexpr unsigned letter_of(char c) { return (uint8_t(c) | 0x20u) & 31u; }
+
+struct Selector {
+    uint8_t position;  // the telling byte of the bucket's words
+    uint8_t id;        // row of the rank table, or kNone, or kScan
+};
+
+constexpr int used_buckets() {
+    bool used[kBuckets] = {};
+    int n = 0;
+    for (const Keyword& k : kKeywords) {
+        int b = text_length(k.text) * kLetters + (lower(k.text[0]) - 'a');
+        if (!used[b]) ++n;
+        used[b] = true;
+    }
+    return n;
+}
+constexpr int kUsedBuckets = used_buckets();
+static_assert(kUsedBuckets < kScan, "bucket ids are bytes");
+
 struct Tables {
     /* Keywords of bucket b are entries first[b] .. first[b + 1] - 1. */
     uint16_t first[kBuckets + 1];
+    Selector selector[kBuckets];
+    uint8_t rank[kUsedBuckets][32];  // by letter: the keyword's place in its bucket, or kNone
     uint16_t chunk[kKeywordCount];  // first chunk of the keyword in lower and fold
     int16_t terminal[kKeywordCount];
     uint64_t lower[total_chunks()];
@@ -91,6 +121,36 @@ constexpr Tables build() {
         }
         chunk_at += chunk_count(text_length(k.text));
     }
+    const char* text_of[kKeywordCount] = {};
+    for (const Keyword& k : kKeywords) {
+        int b = bucket_of(k.text);
+        for (int i = t.first[b]; i < t.first[b + 1]; ++i)
+            if (text_of[i] == nullptr) {
+                text_of[i] = k.text;
+                break;
+            }
+    }
+    int next_id = 0;
+    for (int b = 0; b < kBuckets; ++b) {
+        int begin = t.first[b], end = t.first[b + 1];
+        t.selector[b] = Selector{0, begin == end ? kNone : kScan};
+        int length = b / kLetters;
+        for (int pos = 0; pos < length && t.selector[b].id == kScan; ++pos) {
+            uint32_t seen = 0;
+            bool distinct = true;
+            for (int i = begin; i < end && distinct; ++i) {
+                uint32_t bit = uint32_t(1) << letter_of(text_of[i][pos]);
+                distinct = (seen & bit) == 0;
+                seen |= bit;
+            }
+            if (!distinct) continue;
+            uint8_t id = uint8_t(next_id++);
+            t.selector[b] = Selector{uint8_t(pos), id};
+            for (int v = 0; v < 32; ++v) t.rank[id][v] = kNone;
+            for (int i = begin; i < end; ++i)
+                t.rank[id][letter_of(text_of[i][pos])] = uint8_t(i - begin);
+        }
+    }
     for (int length = 1; length <= kMaxLength; ++length) {
         int bytes = length % 8 == 0 ? 8 : length % 8;
         for (int i = 0; i < bytes; ++i) t.last_mask[length] |= uint64_t(0xFF) << byte_shift(i);
@@ -118,6 +178,17 @@ inline uint64_t load_chunk(const char* p) {
     return v;
 }
 
+/* Whether the word (its last chunk already loaded and masked) is the keyword
+ * whose chunks start at `at`: the last chunk first, the only one of most
+ * words and the most telling of the longer ones. */
+inline bool matches(const char* word, int last, uint64_t last_word, int at) {
+    if ((last_word | kTables.fold[at + last]) != kTables.lower[at + last]) return false;
+    for (int c = 0; c < last; ++c)
+        if ((load_chunk(word + 8 * c) | kTables.fold[at + c]) != kTables.lower[at + c])
+            return false;
+    return true;
+}
+
 /* ASCII upper case; the same as toupper() in the "C" locale. */
 inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
@@ -131,16 +202,16 @@ short zp_keyword_terminal_padded(const char* word, long length) {
     int b = int(length) * kLetters + int(letter);
     int last = chunk_count(int(length)) - 1;
     uint64_t last_word = load_chunk(word + 8 * last) & kTables.last_mask[length];
-    for (int i = kTables.first[b]; i < kTables.first[b + 1]; ++i) {
-        const int at = kTables.chunk[i];
-        // The last chunk first: it is the only one of most words and the
-        // most telling of the longer ones.
-        if ((last_word | kTables.fold[at + last]) != kTables.lower[at + last]) continue;
-        int c = 0;
-        while (c < last && (load_chunk(word + 8 * c) | kTables.fold[at + c]) == kTables.lower[at + c])
-            ++c;
-        if (c == last) return kTables.terminal[i];
+    const Selector select = kTables.selector[b];
+    if (__builtin_expect(select.id < kScan, 1)) {
+        int r = kTables.rank[select.id][letter_of(word[select.position])];
+        if (r == kNone) return T_REGULAR_IDENTIFIER;
+        int i = kTables.first[b] + r;
+        return matches(word, last, last_word, kTables.chunk[i]) ? kTables.terminal[i]
+                                                               : short(T_REGULAR_IDENTIFIER);
     }
+    for (int i = kTables.first[b]; i < kTables.first[b + 1]; ++i)
+        if (matches(word, last, last_word, kTables.chunk[i])) return kTables.terminal[i];
     return T_REGULAR_IDENTIFIER;
 }
 
