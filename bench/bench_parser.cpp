@@ -116,6 +116,13 @@ int main(int argc, char** argv) {
             }
             close(fd);
             double mb = source.text.size() / 1e6;
+            // One untimed run first: the very first child of the program was
+            // always the slowest (a cold clock and caches), whatever its mode.
+            Result warm_up;
+            if (!run_child(path, true, &warm_up)) {
+                fprintf(stderr, "run failed\n");
+                return 1;
+            }
             for (bool lex_only : {true, false}) {
                 Result best = {1e30, 0, 0, 0};
                 // Small sources finish in milliseconds: more runs for a stable best.
