@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
             }
             close(fd);
             double mb = source.text.size() / 1e6;
-            // One untimed run first: the very first child of the program was
-            // always the slowest (a cold clock and caches), whatever its mode.
+            // One untimed run first: the first child on a new source was
+            // always the slowest, whatever its mode.
             Result warm_up;
             if (!run_child(path, true, &warm_up)) {
                 fprintf(stderr, "run failed\n");
