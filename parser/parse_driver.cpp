@@ -149,7 +149,7 @@ static inline size_t frame_end(int f) {
     return next_frame(f) == recording ? entries_recorded : frame_start[next_frame(f)];
 }
 
-static void perform_frame(int f) {
+static inline void perform_frame(int f) {
     if (f == recording) return;  // nothing recorded behind it yet
     size_t end = frame_end(f);
     // An action may throw (a population call); the parse is then abandoned.
