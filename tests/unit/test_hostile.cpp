@@ -129,6 +129,18 @@ TEST_F(Hostile, UnreadableSourceCannotBeOpened) {
     expect_released();
 }
 
+// A file that opens but cannot be read, for root too: reading a process's
+// memory at offset 0 fails.
+TEST_F(Hostile, SourceThatOpensButCannotBeRead) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    fs::create_symlink("/proc/self/mem", "mem.sql");
+    Outcome o = run("mem.sql");
+    EXPECT_EQ(o.severity, 12);
+    EXPECT_EQ(o.err, "");
+    EXPECT_FALSE(hostile::contains(o.out, "Parsing completed"));
+    expect_released();
+}
+
 TEST_F(Hostile, NoNameAtAll) {
     fn = nullptr;
     ::testing::internal::CaptureStdout();
