@@ -15,6 +15,7 @@
 
 #include "actions/dispatch.h"
 #include "support/memory.h"
+#include "zebparse/workspace.h"
 #include "test_hostile_harness.h"
 
 // The test executable's operator new honours the library's failure hook, so
@@ -70,9 +71,27 @@ struct Digest {
 };
 Digest calls_seen, actions_seen;
 
+// What the host reads of the workspace during initRDBTable: every shelf's
+// entries and the stored texts.
+void digest_workspace(Digest& d) {
+    if (anchor == nullptr) return;
+    SHELF_TAG* shelves[] = {anchor->tables,      anchor->keys,         anchor->columns,
+                            anchor->constraints, anchor->ref_columns,  anchor->fp_constants,
+                            anchor->distinct_types};
+    for (SHELF_TAG* shelf : shelves) {
+        if (shelf == nullptr) continue;
+        int n = ShelfGetNumberOfNodes_(shelf);
+        d.add(&n, sizeof n);
+        d.add(ShelfPeekElement_(shelf, 0), static_cast<size_t>(n) * shelf->element_size);
+    }
+    if (anchor->strings != nullptr && name_table_cursor != nullptr)
+        d.add(anchor->strings, static_cast<size_t>(name_table_cursor - anchor->strings));
+}
+
 void observe_call(const char* name, const ZebCallArg* args, int count, void*) {
     ++calls_seen.count;
     calls_seen.add(name, strlen(name));
+    if (strcmp(name, "initRDBTable") == 0) digest_workspace(calls_seen);
     for (int i = 0; i < count; ++i) {
         calls_seen.add(&args[i].kind, 1);
         if (args[i].kind == 's')
@@ -219,6 +238,18 @@ TEST_F(Allocation, DefinitionsParsed) {
 
 TEST_F(Allocation, DefinitionsParsedAndListed) {
     fail_each_allocation_in_turn({"definitions, listed", kDefinitions, 0, 1});
+}
+
+// A table past the shelves' first 50 entries and the string table's first
+// 16384 bytes: the workspace grows both.
+TEST_F(Allocation, WorkspaceGrowth) {
+    std::string text = "CREATE TABLE S.WIDE (";
+    for (int i = 1; i <= 120; ++i) {
+        if (i > 1) text += ", ";
+        text += "C" + std::to_string(i) + "_" + std::string(150, 'N') + " INTEGER NOT NULL";
+    }
+    text += ", PRIMARY KEY (C1_" + std::string(150, 'N') + "));\n";
+    fail_each_allocation_in_turn({"workspace growth", text, 0, 0});
 }
 
 // The scanner's messages alone, printed and listed: ranges and single-token

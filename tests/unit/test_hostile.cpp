@@ -115,6 +115,7 @@ TEST_F(Hostile, DirectoryAsSourceIsAReadError) {
         Outcome o = run(name);
         EXPECT_EQ(o.severity, 12);
         EXPECT_FALSE(hostile::contains(o.out, "Parsing completed"));
+        EXPECT_FALSE(hostile::contains(o.out, "No more space"));  // no buffer sized to a lie
         expect_released();
     }
 }
