@@ -1,7 +1,23 @@
 /* The library's heap: every block the library allocates with the C
  * allocator goes through these, so that a test can make one allocation fail
  * and watch the library cope. Without an armed hook they are the C
- * allocator's functions and nothing else. */
+ * allocator's functions and nothing else.
+ *
+ * What a failed allocation does, by owner:
+ * - reader buffers: "No more space", ParserException 12;
+ * - parser stacks, token ring and the recovery's first pool block, at the
+ *   start or when growing: "No more space", the parse stops, the run goes on
+ *   to its diagnostics and summary; deferred-action storage and further pool
+ *   blocks: "No more space", ParserException 12; the recovery's copy of the
+ *   scopes falls back to the shared arrays;
+ * - token copies of the value stack and every workspace block (anchor,
+ *   string table, shelves): "No more space", ParserException 12, so that no
+ *   entry is silently lost; the shelf operations themselves return null;
+ * - the diagnostics pass's string areas: the area is asked for again at the
+ *   next line copy, a range whose copy cannot be had shows an empty line;
+ * - C++ containers (message texts, names, query texts): std::bad_alloc
+ *   reaches the host.
+ * After an exception the host calls cleanup_parser(), which frees the rest. */
 #ifndef ZEBPARSE_SUPPORT_MEMORY_H
 #define ZEBPARSE_SUPPORT_MEMORY_H
 
