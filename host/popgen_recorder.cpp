@@ -2,6 +2,7 @@
  * text line "Name(arg, ...)" on the call sink, so that a run's calls can be
  * compared as text. The only model state kept is what the library relies on:
  * ProcessingIndex set when an index opens, and ProcessingAltName. */
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -120,14 +121,19 @@ public:
         return *this;
     }
 
-    ~CallLine() {
+    // The call is made when the line is complete, at the end of the
+    // statement that built it. An exception from the observer reaches the
+    // library as one from any population call would; while an exception is
+    // already under way (an argument could not be built) the call is dropped.
+    ~CallLine() noexcept(false) {
+        if (std::uncaught_exceptions() > 0) return;
         ZebCallObserver observer = call_observer;
         if (observed_ && observer != nullptr)
             observer(name_, args_.data(), static_cast<int>(args_.size()), observer_context);
         FILE* sink = call_sink;
         if (!active_ || sink == nullptr) return;
-        text_ += ")\n";
         fwrite(text_.data(), 1, text_.size(), sink);
+        fwrite(")\n", 1, 2, sink);
     }
 
 private:

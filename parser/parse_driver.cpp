@@ -497,11 +497,7 @@ void parser(void) {
             // Step 9: an error on the next token is found before the current
             // one is committed.
             if (next_act == ZP_ERROR_ACTION) {
-                if (!zp_recover()) {
-                    storage_ok = false;
-                    accepted = false;
-                    goto finished;
-                }
+                if (!zp_recover()) goto finished;
                 goto resume;
             }
 
@@ -526,6 +522,11 @@ void parser(void) {
 
 finished:
     if (accepted) end_of_parse_actions();
+    // A parse stopped for want of stack or storage has not read its source
+    // to the end: say where it stopped, so that the run cannot end as if the
+    // whole source had been taken in.
+    if (!storage_ok && zp_current != nullptr)
+        errmsg(0, 0, 0, zp_current->location, zp_current);
     exitprs();
     free_states();
 }

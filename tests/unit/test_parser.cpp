@@ -110,9 +110,11 @@ TEST(Parser, TooDeepNestingStopsWithTheStackMessage) {
     for (int i = 0; i < 40000; ++i) text += "(";
     text += "1;";
     ::testing::internal::CaptureStdout();
-    parse(text);
+    int messages = parse(text);
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("No more space for parsing Stack(s)\n"));
+    // The stop is recorded, so the run cannot end as if it had read it all.
+    EXPECT_EQ(1, messages);
 }
 
 TEST(Parser, ExitprsIsSafeAtAnyTime) {
