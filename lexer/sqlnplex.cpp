@@ -82,6 +82,10 @@ struct ClassTables {
     short single[256];          // terminal of a one-byte operator
 };
 
+constexpr void set_first(ClassTables& t, const char* bytes, unsigned char first_class) {
+    for (; *bytes != '\0'; ++bytes) t.first[static_cast<unsigned char>(*bytes)] = first_class;
+}
+
 constexpr ClassTables make_class_tables() {
     ClassTables t{};
     for (unsigned c = 0; c < 256; ++c) {
@@ -94,19 +98,19 @@ constexpr ClassTables make_class_tables() {
         t.host[c] = (word || c == '-') ? 1 : 0;
     }
     t.first[0] = F_END;
-    t.first[' '] = t.first['\t'] = t.first['\v'] = t.first['\f'] = t.first['\r'] = F_SPACE;
-    t.first['\n'] = F_NEWLINE;
-    t.first['#'] = t.first['$'] = t.first['@'] = F_WORD;
-    t.first['.'] = F_PERIOD;
-    t.first['\''] = F_QUOTE;
-    t.first['"'] = F_DQUOTE;
-    t.first['-'] = F_MINUS;
-    t.first[':'] = F_COLON;
-    t.first['<'] = F_LESS;
-    t.first['>'] = F_GREATER;
-    t.first['^'] = F_CARET;
-    t.first['!'] = F_EXCLAMATION;
-    t.first['|'] = F_BAR;
+    set_first(t, " \t\v\f\r", F_SPACE);
+    set_first(t, "\n", F_NEWLINE);
+    set_first(t, "#$@", F_WORD);
+    set_first(t, ".", F_PERIOD);
+    set_first(t, "'", F_QUOTE);
+    set_first(t, "\"", F_DQUOTE);
+    set_first(t, "-", F_MINUS);
+    set_first(t, ":", F_COLON);
+    set_first(t, "<", F_LESS);
+    set_first(t, ">", F_GREATER);
+    set_first(t, "^", F_CARET);
+    set_first(t, "!", F_EXCLAMATION);
+    set_first(t, "|", F_BAR);
     const struct { unsigned char c; short terminal; } singles[] = {
         {'(', T_LEFT_PAREN},     {')', T_RIGHT_PAREN},     {',', T_COMMA},
         {';', T_SEMICOLON},      {'?', T_QUESTION_MARK},   {'+', T_PLUS_SIGN},
