@@ -4,6 +4,11 @@
 #
 #   tests/fuzz/run.sh [SECONDS]     (default 60 per target; ZEB_FUZZ_SECONDS too)
 #
+# ZEB_FUZZ_SEED (default 1) fixes the mutations; ZEB_FUZZ_ENTRY_RUNS and
+# ZEB_FUZZ_SCANNER_RUNS bound each target by a number of inputs as well, so
+# that a run is the same sequence of inputs wherever it runs (a slower
+# machine stops at the time bound, within that sequence).
+#
 # The build goes to build/fuzz (ZEB_FUZZ_BUILD to change it). Each target
 # starts from the golden cases and the examples; the inputs it finds are kept
 # in build/fuzz/corpus/<target> for the next run. A crash leaves its input in
@@ -45,12 +50,15 @@ find tests/golden examples -name '*.sql' -exec cp {} "$seeds/" \;
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+seed=${ZEB_FUZZ_SEED:-1}
 status=0
 for target in fuzz_entry fuzz_scanner; do
+  runs_variable=ZEB_FUZZ_$(echo "${target#fuzz_}" | tr a-z A-Z)_RUNS
+  runs=${!runs_variable:--1}
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target for $seconds s"
-  if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
+  if ! "$build/tests/fuzz/$target" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       "$corpus" "$seeds" 2>"$build/$target.log"; then
     status=1
