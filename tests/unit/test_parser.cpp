@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/dispatch.h"
+#include "parse_text.h"
 #include "zebhost.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
@@ -22,23 +23,7 @@ void observe(int rule, const Token_* token) {
         seen.push_back("R" + std::to_string(rule));
 }
 
-// Parses text; returns the number of messages recorded.
-int parse(const std::string& text) {
-    FILE* source = tmpfile();
-    fwrite(text.data(), 1, text.size(), source);
-    rewind(source);
-    srcfile = source;
-    msgcnt = 0;
-    zebhost_set_call_sink(nullptr);
-    initlex();
-    parser();
-    exitlex();
-    fclose(source);
-    srcfile = nullptr;
-    DestroyAnchor();
-    ResetTableGlobals();
-    return msgcnt;
-}
+int parse(const std::string& text) { return parse_text(text); }
 
 std::string join(const std::vector<std::string>& items) {
     std::string all;

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "parse_text.h"
 #include "zebhost.h"
 #include "zebparse/trace.h"
 #include "zebparse/workspace.h"
@@ -34,19 +35,7 @@ extern "C" int QMTTRACE(const char* format, ...) {
 
 namespace {
 
-void parse(const char* text) {
-    FILE* source = tmpfile();
-    fputs(text, source);
-    rewind(source);
-    srcfile = source;
-    msgcnt = 0;
-    zebhost_set_call_sink(nullptr);
-    initlex();
-    parser();
-    exitlex();
-    fclose(source);
-    srcfile = nullptr;
-}
+void parse(const char* text) { parse_text(text); }
 
 const char* const statement = "CREATE TABLE T (COL1 INT NOT NULL, PRIMARY KEY (COL1));";
 
