@@ -129,13 +129,6 @@ struct ActionTable {
 };
 static const ActionTable action_table;
 
-bool zp_rule_has_action[ZP_RULE_COUNT + 1];
-static const bool action_flags_set = [] {
-    for (int rule = 1; rule <= ZP_RULE_COUNT; ++rule)
-        zp_rule_has_action[rule] = action_table.by_rule[rule] != nullptr;
-    return true;
-}();
-
 static std::string token_string(const Token_* token) {
     if (token->length <= 0) return std::string();
     if (token->text == nullptr) return std::string(token->length, ' ');
@@ -179,38 +172,21 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     }
 }
 
-// Operand 1 of a plain reduction, as PRSACTION would leave it in pTkn.
-static inline Token_* operand1_of(const ZpPlainReduction& reduction) {
-    int slot = reduction.position - 1;
-    return slot_in_stack(slot) ? value_stack[slot] : nullptr;
-}
-
-// The frames' entries performed in one loop: a shift copies its token
-// straight into the current copy block, a reduction with an action sets
-// pTkn and runs it as PRSACTION does. The plain reductions only move the
-// stack top and pTkn, which nothing reads until the next action sets both
-// again; so pTkn takes the last one's operand before a shift could replace
-// that slot and at the end of the span, and the rest are passed over.
-// Tracing and the observer take the full routines for every entry, so that
-// their output stays the same; the gate is read again after each action,
-// the only place where it can change.
-void zp_perform_deferred(const ZpFrameSpan& span) {
-    const ZpDeferred* ring = span.ring;
-    const ZpPlainReduction* side = span.side;
-    size_t s = span.side_first;
+// The frames' entries performed in one loop: a reduction does here what
+// PRSACTION does for it (most rules have no action and only move the stack
+// top and set pTkn), a shift copies its token straight into the current copy
+// block. Tracing and the observer take the full routines so that their
+// output stays the same; the gate is read again after each call out, the
+// only place where it can change.
+void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
     bool plain = TRACEFLAG == 0 && observer == nullptr;
-    for (size_t i = span.first; i < span.end; ++i) {
-        const ZpDeferred& entry = ring[i & span.mask];
+    for (size_t i = first; i < end; ++i) {
+        const ZpDeferred& entry = ring[i & mask];
         int rule = entry.rule;
         int slot = entry.position - 1;
-        // side_before holds the low 32 bits of the count; the distance
-        // from s is small, so the difference gives the whole position.
-        size_t side_before = s + static_cast<uint32_t>(entry.side_before - static_cast<uint32_t>(s));
-        if (__builtin_expect(!plain, 0)) {
-            for (; s < side_before; ++s) {
-                const ZpPlainReduction& r = side[s & span.side_mask];
-                PRSACTION(r.rule, zp_rule_length[r.rule], r.position, nullptr);
-            }
+        if (__builtin_expect(!plain || (rule != 0 && static_cast<unsigned>(rule - 1) >=
+                                                         static_cast<unsigned>(ZP_RULE_COUNT)),
+                             0)) {
             if (rule != 0)
                 PRSACTION(entry.rule, zp_rule_length[rule], entry.position, &entry.token);
             else
@@ -221,17 +197,12 @@ void zp_perform_deferred(const ZpFrameSpan& span) {
         }
         bool in_stack = slot_in_stack(slot);
         if (rule == 0) {
-            if (s < side_before) {
-                pTkn = operand1_of(side[(side_before - 1) & span.side_mask]);
-                s = side_before;
-            }
             if (in_stack) {
                 value_top = static_cast<short>(slot);
                 value_stack[slot] = new_token_copy(&entry.token);
             }
             continue;
         }
-        s = side_before;
         value_top = static_cast<short>(slot);
         pTkn = in_stack ? value_stack[slot] : nullptr;
         ActionFn perform = action_table.by_rule[rule];
@@ -240,16 +211,5 @@ void zp_perform_deferred(const ZpFrameSpan& span) {
         perform(in_stack ? value_stack + slot - 1 : no_operands);
         follow_of_reduction = nullptr;
         plain = TRACEFLAG == 0 && observer == nullptr;
-    }
-    if (s == span.side_end) return;
-    if (plain) {
-        const ZpPlainReduction& last = side[(span.side_end - 1) & span.side_mask];
-        value_top = static_cast<short>(last.position - 1);
-        pTkn = operand1_of(last);
-        return;
-    }
-    for (; s < span.side_end; ++s) {
-        const ZpPlainReduction& r = side[s & span.side_mask];
-        PRSACTION(r.rule, zp_rule_length[r.rule], r.position, nullptr);
     }
 }

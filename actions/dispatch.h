@@ -4,7 +4,6 @@
 #define ZEBPARSE_DISPATCH_H
 
 #include <stddef.h>
-#include <stdint.h>
 
 #include "zebparse/zebparse.h"
 
@@ -25,41 +24,17 @@ void zp_values_reset();
 void PRSACTION(short rule, short length, short lhs_position, const Token_* follow);
 
 /* One deferred action as the parser records it: a shift (rule 0) of the
- * token, or a reduction by a rule with a semantic action, whose follow is
- * the token's text, length and kind; position is the stack position of the
- * shifted or reduced-to state. The reductions without an action are kept
- * apart (ZpPlainReduction), in the same order: side_before counts those
- * recorded before this entry (modulo 2^32). */
+ * token, or a reduction by rule whose follow is the token's text, length and
+ * kind; position is the stack position of the shifted or reduced-to state. */
 struct ZpDeferred {
     Token_ token;
     short rule;
     short position;
-    uint32_t side_before;
 };
 
-/* A reduction whose rule has no semantic action: with tracing off it only
- * moves the stack top and pTkn, so it is recorded in four bytes. */
-struct ZpPlainReduction {
-    short rule;
-    short position;
-};
-
-/* The entries of one or more frames: ring[first & mask] .. ring[(end - 1) &
- * mask], and the plain reductions side[side_first & side_mask] ..
- * side[(side_end - 1) & side_mask], interleaved by side_before. */
-struct ZpFrameSpan {
-    const ZpDeferred* ring;
-    size_t mask, first, end;
-    const ZpPlainReduction* side;
-    size_t side_mask, side_first, side_end;
-};
-
-/* Performs the span's entries in recording order, exactly as sqlnp_tkactn
- * and PRSACTION would one by one. */
-void zp_perform_deferred(const ZpFrameSpan& span);
-
-/* Whether rule (1 .. rule count) has a semantic action. */
-extern bool zp_rule_has_action[];
+/* Performs ring[first & mask] .. ring[(end - 1) & mask] in order, exactly as
+ * sqlnp_tkactn and PRSACTION would one by one. */
+void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end);
 
 /* Test hook: told of every shift (rule 0, the token) and every reduction
  * (the rule, operand 1) as the dispatcher performs it. */

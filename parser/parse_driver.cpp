@@ -83,67 +83,14 @@ static inline int lhs_of(int rule) { return zp_action[rule]; }
 // its stretch; rewinding drops the stretches at the end.
 
 typedef ZpDeferred FrameEntry;  // the dispatcher performs the entries as they stand
-typedef ZpPlainReduction PlainEntry;
-
-// Reductions without a semantic action go to a second ring of four-byte
-// entries, counted apart: each frame entry knows how many of them were
-// recorded before it, so the dispatcher can still perform both in order.
-template <typename T>
-struct EntryRing {
-    T* slots = nullptr;
-    size_t mask = 0;       // capacity - 1 (a power of two)
-    size_t performed = 0;  // positions count entries ever recorded
-    size_t recorded = 0;
-    size_t capacity = 0;
-    size_t limit = 0;      // performed + capacity
-
-    bool reserve() {
-        if (slots != nullptr && recorded - performed <= mask) return true;
-        size_t capacity = slots ? this->capacity * 2 : 256;
-        T* grown = static_cast<T*>(zp_malloc(capacity * sizeof(T)));
-        if (grown == nullptr) return false;
-        for (size_t i = performed; i < recorded; ++i) grown[i & (capacity - 1)] = slots[i & mask];
-        zp_free(slots);
-        slots = grown;
-        mask = capacity - 1;
-        this->capacity = capacity;
-        limit = performed + capacity;
-        return true;
-    }
-    __attribute__((noinline)) void make_room();
-    T* add() {
-        if (__builtin_expect(recorded == limit, 0)) make_room();
-        return &slots[recorded++ & mask];
-    }
-    void performed_to(size_t end) {
-        performed = end;
-        limit = end + capacity;
-    }
-    void reset() { performed_to(recorded = 0); }
-    void release() {
-        zp_free(slots);
-        *this = EntryRing();
-    }
-};
 
 enum { FRAMES = 6, FRAME_DISTANCE = 3 };
-static EntryRing<FrameEntry> entries;
-static EntryRing<PlainEntry> plain_entries;
-static ZpFrameSpan span;  // where the dispatcher finds the rings
-
-template <typename T>
-void EntryRing<T>::make_room() {
-    if (!reserve()) {
-        printf("No more space\n");
-        throw ParserException(12);
-    }
-    span.ring = entries.slots;
-    span.mask = entries.mask;
-    span.side = plain_entries.slots;
-    span.side_mask = plain_entries.mask;
-}
+static FrameEntry* entry_ring = nullptr;
+static size_t entry_mask = 0;       // ring capacity - 1 (a power of two)
+static size_t entries_performed = 0;  // positions count entries ever recorded
+static size_t entries_recorded = 0;
+static size_t entries_limit = 0;      // entries_performed + ring capacity
 static size_t frame_start[FRAMES];
-static size_t frame_plain_start[FRAMES];
 static long frame_shift_serial[FRAMES];  // serial of the token shifted in it, 0 for none
 static int recording = FRAME_DISTANCE;
 static int performing = 0;
@@ -153,15 +100,30 @@ static bool current_shift_recorded = false;  // the current token's shift is in 
 static inline int next_frame(int f) { return f + 1 == FRAMES ? 0 : f + 1; }
 static inline int previous_frame(int f) { return f == 0 ? FRAMES - 1 : f - 1; }
 
-static inline __attribute__((always_inline)) void
-record_reduction(int rule, int lhs_position, const Token_* lookahead) {
-    if (!zp_rule_has_action[rule]) {
-        PlainEntry* plain = plain_entries.add();
-        plain->rule = static_cast<short>(rule);
-        plain->position = static_cast<short>(lhs_position);
-        return;
+static bool reserve_entry() {
+    if (entry_ring != nullptr && entries_recorded - entries_performed <= entry_mask) return true;
+    size_t capacity = entry_ring ? (entry_mask + 1) * 2 : 256;
+    FrameEntry* ring = static_cast<FrameEntry*>(zp_malloc(capacity * sizeof(FrameEntry)));
+    if (ring == nullptr) return false;
+    for (size_t i = entries_performed; i < entries_recorded; ++i)
+        ring[i & (capacity - 1)] = entry_ring[i & entry_mask];
+    zp_free(entry_ring);
+    entry_ring = ring;
+    entry_mask = capacity - 1;
+    entries_limit = entries_performed + capacity;
+    return true;
+}
+
+static inline FrameEntry* new_entry() {
+    if (__builtin_expect(entries_recorded == entries_limit, 0) && !reserve_entry()) {
+        printf("No more space\n");
+        throw ParserException(12);
     }
-    FrameEntry* entry = entries.add();
+    return &entry_ring[entries_recorded++ & entry_mask];
+}
+
+static void record_reduction(int rule, int lhs_position, const Token_* lookahead) {
+    FrameEntry* entry = new_entry();
     if (lookahead != nullptr) {
         entry->token.text = lookahead->text;
         entry->token.length = lookahead->length;
@@ -173,51 +135,43 @@ record_reduction(int rule, int lhs_position, const Token_* lookahead) {
     }
     entry->rule = static_cast<short>(rule);
     entry->position = static_cast<short>(lhs_position);
-    entry->side_before = static_cast<uint32_t>(plain_entries.recorded);
 }
 
 static void record_shift(const Token_* token, int position) {
-    FrameEntry* entry = entries.add();
+    FrameEntry* entry = new_entry();
     entry->token = *token;
     entry->rule = 0;
     entry->position = static_cast<short>(position);
-    entry->side_before = static_cast<uint32_t>(plain_entries.recorded);
     frame_shift_serial[recording] = ++shifts_recorded;
+}
+
+static inline size_t frame_end(int f) {
+    return next_frame(f) == recording ? entries_recorded : frame_start[next_frame(f)];
 }
 
 static inline void perform_frame(int f) {
     if (f == recording) return;  // nothing recorded behind it yet
-    // The recording frame is three frames ahead, so the frame after this
-    // one has its start set.
-    size_t end = frame_start[next_frame(f)];
-    size_t plain_end = frame_plain_start[next_frame(f)];
-    span.first = frame_start[f];
-    span.end = end;
-    span.side_first = frame_plain_start[f];
-    span.side_end = plain_end;
+    size_t end = frame_end(f);
     // An action may throw (a population call); the parse is then abandoned.
-    zp_perform_deferred(span);
-    entries.performed_to(end);
-    plain_entries.performed_to(plain_end);
+    zp_perform_deferred(entry_ring, entry_mask, frame_start[f], end);
+    entries_performed = end;
+    entries_limit = entries_performed + (entry_ring != nullptr ? entry_mask + 1 : 0);
     frame_start[f] = end;
-    frame_plain_start[f] = plain_end;
     frame_shift_serial[f] = 0;
 }
 
 static void advance_frames() {
     recording = next_frame(recording);
     performing = next_frame(performing);
-    frame_start[recording] = entries.recorded;
-    frame_plain_start[recording] = plain_entries.recorded;
+    frame_start[recording] = entries_recorded;
     frame_shift_serial[recording] = 0;
 }
 
 static void reset_frames() {
-    entries.reset();
-    plain_entries.reset();
+    entries_performed = entries_recorded = 0;
+    entries_limit = entry_ring != nullptr ? entry_mask + 1 : 0;
     for (int f = 0; f < FRAMES; ++f) {
         frame_start[f] = 0;
-        frame_plain_start[f] = 0;
         frame_shift_serial[f] = 0;
     }
     recording = FRAME_DISTANCE;
@@ -227,23 +181,15 @@ static void reset_frames() {
 }
 
 void zp_frames_empty_recording() {
-    entries.recorded = frame_start[recording];
-    plain_entries.recorded = frame_plain_start[recording];
+    entries_recorded = frame_start[recording];
     frame_shift_serial[recording] = 0;
-}
-
-// The frame the performing index steps back to was performed at the last
-// shift: it must stay empty, not reach into the stretch after it.
-static void step_performing_back() {
-    performing = previous_frame(performing);
-    frame_start[performing] = frame_start[next_frame(performing)];
-    frame_plain_start[performing] = frame_plain_start[next_frame(performing)];
 }
 
 void zp_frames_step_back() {
     zp_frames_empty_recording();
     recording = previous_frame(recording);
-    step_performing_back();
+    performing = previous_frame(performing);
+    frame_start[performing] = frame_start[next_frame(performing)];
 }
 
 void zp_frames_rewind(bool from_previous) {
@@ -256,7 +202,10 @@ void zp_frames_rewind(bool from_previous) {
         int before = previous_frame(recording);
         if (frame_shift_serial[before] == 0) break;
         recording = before;
-        step_performing_back();
+        // The frame the performing index steps back to was performed at the
+        // last shift: it must stay empty, not reach into the stretch after it.
+        performing = previous_frame(performing);
+        frame_start[performing] = frame_start[next_frame(performing)];
         zp_frames_empty_recording();
         --shifts_recorded;
     }
@@ -338,8 +287,10 @@ void exitprs(void) {
     release(zp_state_seen);
     zp_values_free();
     zp_workspace_cache_free();
-    entries.release();
-    plain_entries.release();
+    zp_free(entry_ring);
+    entry_ring = nullptr;
+    entry_mask = 0;
+    entries_performed = entries_recorded = entries_limit = 0;
 }
 
 void free_states(void) { zp_recovery_free(); }
