@@ -1,6 +1,6 @@
-/* Keyword tables: one bucket per (word length, first letter), each holding
- * its keywords in lower case. The buckets are built at compile time from
- * keywords.def, so the list stays the one place a keyword is named. */
+/* Keyword tables: each keyword in lower case with its fold mask, and a hash
+ * table that finds it. Both are built at compile time from keywords.def, so
+ * the list stays the one place a keyword is named. */
 #include <stdint.h>
 #include <string.h>
 
@@ -23,8 +23,6 @@ constexpr Keyword kKeywords[] = {
 
 constexpr int kKeywordCount = sizeof kKeywords / sizeof kKeywords[0];
 constexpr int kMaxLength = 27;
-constexpr int kLetters = 26;
-constexpr int kBuckets = (kMaxLength + 1) * kLetters;
 
 constexpr int text_length(const char* s) {
     int n = 0;
@@ -58,102 +56,73 @@ constexpr int byte_shift(int i) {
 #endif
 }
 
-/* Within most buckets one byte position tells the keywords apart: its
- * letter, (c | 0x20) & 31 for either case, differs for every keyword of the
- * bucket. A table by that letter then names the word's only candidate, or
- * none, as a second branch on a letter after the first one. The few buckets
- * without such a position are scanned. */
-constexpr uint8_t kNone = 0xFF;  // empty bucket; in the rank table: no keyword
-constexpr uint8_t kScan = 0xFE;  // no telling position: compare each keyword
+/* A word is looked up by a hash of its first and last eight bytes, folded
+ * to lower case, and its length, in an open-addressed table of keyword
+ * numbers about ten times the size of the list: most words that are no
+ * keyword find an empty slot at once, and a keyword is nearly always the
+ * first candidate. The hash only picks candidates; the chunk compare
+ * decides. */
+constexpr int kSlotBits = 12;
+constexpr int kSlots = 1 << kSlotBits;
+constexpr uint16_t kEmpty = 0xFFFF;
+constexpr uint64_t kAllFold = 0x2020202020202020ull;
 
-constexpr unsigned letter_of(char c) { return (uint8_t(c) | 0x20u) & 31u; }
-
-struct Selector {
-    uint8_t position;  // the telling byte of the bucket's words
-    uint8_t id;        // row of the rank table, or kNone, or kScan
+struct Candidate {
+    uint64_t lower;  // first chunk of the keyword, lower case
+    uint64_t fold;   // its fold mask
+    uint16_t chunk;  // first chunk in lower and fold
+    int16_t terminal;
+    uint8_t length;
 };
-
-constexpr int used_buckets() {
-    bool used[kBuckets] = {};
-    int n = 0;
-    for (const Keyword& k : kKeywords) {
-        int b = text_length(k.text) * kLetters + (lower(k.text[0]) - 'a');
-        if (!used[b]) ++n;
-        used[b] = true;
-    }
-    return n;
-}
-constexpr int kUsedBuckets = used_buckets();
-static_assert(kUsedBuckets < kScan, "bucket ids are bytes");
 
 struct Tables {
-    /* Keywords of bucket b are entries first[b] .. first[b + 1] - 1. */
-    uint16_t first[kBuckets + 1];
-    Selector selector[kBuckets];
-    uint8_t rank[kUsedBuckets][32];  // by letter: the keyword's place in its bucket, or kNone
-    uint16_t chunk[kKeywordCount];  // first chunk of the keyword in lower and fold
-    int16_t terminal[kKeywordCount];
+    uint16_t slot[kSlots];  // keyword number, or kEmpty
+    Candidate candidate[kKeywordCount];
     uint64_t lower[total_chunks()];
     uint64_t fold[total_chunks()];
-    uint64_t last_mask[kMaxLength + 1];  // bytes of the last chunk of a word of that length
+    uint64_t first_mask[kMaxLength + 1];  // bytes of the first chunk of a word of that length
+    uint64_t last_mask[kMaxLength + 1];   // bytes of its last chunk
 };
 
-constexpr int bucket_of(const char* text) {
-    return text_length(text) * kLetters + (lower(text[0]) - 'a');
+/* The slot of a word given its first chunk (its own bytes only) and, for a
+ * word of more than eight bytes, its last eight bytes, both with 0x20 set
+ * in every byte, so that either case of a letter gives the same slot. */
+constexpr unsigned slot_of(uint64_t first, uint64_t last, int length) {
+    uint64_t h = (first ^ (last * 0x9E3779B97F4A7C15ull) ^ uint64_t(length)) * 0xD6E8FEB86659FD93ull;
+    return unsigned(h >> (64 - kSlotBits));
 }
 
 constexpr Tables build() {
     Tables t{};
-    uint16_t count[kBuckets + 1] = {};
-    for (const Keyword& k : kKeywords) ++count[bucket_of(k.text) + 1];
-    for (int b = 0; b < kBuckets; ++b) t.first[b + 1] = uint16_t(t.first[b] + count[b + 1]);
-    uint16_t fill[kBuckets] = {};
+    for (int length = 1; length <= kMaxLength; ++length) {
+        int first = length < 8 ? length : 8;
+        for (int i = 0; i < first; ++i) t.first_mask[length] |= uint64_t(0xFF) << byte_shift(i);
+        int bytes = length % 8 == 0 ? 8 : length % 8;
+        for (int i = 0; i < bytes; ++i) t.last_mask[length] |= uint64_t(0xFF) << byte_shift(i);
+    }
+    for (int s = 0; s < kSlots; ++s) t.slot[s] = kEmpty;
     int chunk_at = 0;
-    for (const Keyword& k : kKeywords) {
-        int b = bucket_of(k.text);
-        int slot = t.first[b] + fill[b]++;  // keeps the list's order within a bucket
-        t.chunk[slot] = uint16_t(chunk_at);
-        t.terminal[slot] = k.terminal;
-        for (int i = 0; k.text[i] != '\0'; ++i) {
-            char c = lower(k.text[i]);
+    for (int k = 0; k < kKeywordCount; ++k) {
+        const char* text = kKeywords[k].text;
+        int length = text_length(text);
+        for (int i = 0; i < length; ++i) {
+            char c = lower(text[i]);
             t.lower[chunk_at + i / 8] |= uint64_t(uint8_t(c)) << byte_shift(i % 8);
             if (is_lower_letter(c)) t.fold[chunk_at + i / 8] |= uint64_t(0x20) << byte_shift(i % 8);
         }
-        chunk_at += chunk_count(text_length(k.text));
-    }
-    const char* text_of[kKeywordCount] = {};
-    for (const Keyword& k : kKeywords) {
-        int b = bucket_of(k.text);
-        for (int i = t.first[b]; i < t.first[b + 1]; ++i)
-            if (text_of[i] == nullptr) {
-                text_of[i] = k.text;
-                break;
-            }
-    }
-    int next_id = 0;
-    for (int b = 0; b < kBuckets; ++b) {
-        int begin = t.first[b], end = t.first[b + 1];
-        t.selector[b] = Selector{0, begin == end ? kNone : kScan};
-        int length = b / kLetters;
-        for (int pos = 0; pos < length && t.selector[b].id == kScan; ++pos) {
-            uint32_t seen = 0;
-            bool distinct = true;
-            for (int i = begin; i < end && distinct; ++i) {
-                uint32_t bit = uint32_t(1) << letter_of(text_of[i][pos]);
-                distinct = (seen & bit) == 0;
-                seen |= bit;
-            }
-            if (!distinct) continue;
-            uint8_t id = uint8_t(next_id++);
-            t.selector[b] = Selector{uint8_t(pos), id};
-            for (int v = 0; v < 32; ++v) t.rank[id][v] = kNone;
-            for (int i = begin; i < end; ++i)
-                t.rank[id][letter_of(text_of[i][pos])] = uint8_t(i - begin);
+        uint64_t last = 0;
+        if (length > 8) {
+            for (int i = 0; i < 8; ++i)
+                last |= uint64_t(uint8_t(lower(text[length - 8 + i]))) << byte_shift(i);
+            last |= kAllFold;
         }
-    }
-    for (int length = 1; length <= kMaxLength; ++length) {
-        int bytes = length % 8 == 0 ? 8 : length % 8;
-        for (int i = 0; i < bytes; ++i) t.last_mask[length] |= uint64_t(0xFF) << byte_shift(i);
+        uint64_t first_chunk = (t.lower[chunk_at] | kAllFold) & t.first_mask[length];
+        unsigned s = slot_of(first_chunk, last, length);
+        while (t.slot[s] != kEmpty) s = (s + 1) & (kSlots - 1);
+        t.slot[s] = uint16_t(k);
+        t.candidate[k] = Candidate{t.lower[chunk_at], t.fold[chunk_at], uint16_t(chunk_at),
+                                   kKeywords[k].terminal, uint8_t(length)};
+        chunk_at += chunk_count(length);
     }
     return t;
 }
@@ -167,6 +136,7 @@ constexpr bool well_formed() {
 }
 
 static_assert(kKeywordCount == 399, "keywords.def should hold the 399 keywords");
+static_assert(kKeywordCount * 8 < kSlots, "the slot table should stay sparse");
 static_assert(well_formed(), "a keyword must start with a letter and have 1 to 27 bytes");
 static_assert(chunk_count(kMaxLength) * 8 <= ZP_KEYWORD_READ_AHEAD, "read-ahead too short");
 
@@ -178,14 +148,17 @@ inline uint64_t load_chunk(const char* p) {
     return v;
 }
 
-/* Whether the word (its last chunk already loaded and masked) is the keyword
- * whose chunks start at `at`: the last chunk first, the only one of most
- * words and the most telling of the longer ones. */
-inline bool matches(const char* word, int last, uint64_t last_word, int at) {
-    if ((last_word | kTables.fold[at + last]) != kTables.lower[at + last]) return false;
-    for (int c = 0; c < last; ++c)
-        if ((load_chunk(word + 8 * c) | kTables.fold[at + c]) != kTables.lower[at + c])
-            return false;
+/* Whether the word is the keyword: its first chunk (loaded and masked to
+ * the word's bytes) against the candidate's, then the further chunks, the
+ * last one masked as well. */
+inline bool matches(const char* word, int length, uint64_t first_word, const Candidate& k) {
+    if (k.length != length || (first_word | k.fold) != k.lower) return false;
+    int last = chunk_count(length) - 1;
+    for (int c = 1; c <= last; ++c) {
+        uint64_t w = load_chunk(word + 8 * c);
+        if (c == last) w &= kTables.last_mask[length];
+        if ((w | kTables.fold[k.chunk + c]) != kTables.lower[k.chunk + c]) return false;
+    }
     return true;
 }
 
@@ -196,23 +169,17 @@ inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 
 
 short zp_keyword_terminal_padded(const char* word, long length) {
     if (length < 1 || length > kMaxLength) return T_REGULAR_IDENTIFIER;
-    // c | 0x20 lands on 'a'..'z' exactly for the ASCII letters of either case.
-    unsigned letter = (static_cast<unsigned char>(word[0]) | 0x20u) - 'a';
-    if (letter >= unsigned(kLetters)) return T_REGULAR_IDENTIFIER;
-    int b = int(length) * kLetters + int(letter);
-    int last = chunk_count(int(length)) - 1;
-    uint64_t last_word = load_chunk(word + 8 * last) & kTables.last_mask[length];
-    const Selector select = kTables.selector[b];
-    if (__builtin_expect(select.id < kScan, 1)) {
-        int r = kTables.rank[select.id][letter_of(word[select.position])];
-        if (r == kNone) return T_REGULAR_IDENTIFIER;
-        int i = kTables.first[b] + r;
-        return matches(word, last, last_word, kTables.chunk[i]) ? kTables.terminal[i]
-                                                               : short(T_REGULAR_IDENTIFIER);
+    int n = int(length);
+    uint64_t first_word = load_chunk(word) & kTables.first_mask[n];
+    uint64_t last = n > 8 ? load_chunk(word + n - 8) | kAllFold : 0;
+    unsigned s = slot_of((first_word | kAllFold) & kTables.first_mask[n], last, n);
+    for (;;) {
+        uint16_t k = kTables.slot[s];
+        if (k == kEmpty) return T_REGULAR_IDENTIFIER;
+        const Candidate& candidate = kTables.candidate[k];
+        if (matches(word, n, first_word, candidate)) return candidate.terminal;
+        s = (s + 1) & (kSlots - 1);
     }
-    for (int i = kTables.first[b]; i < kTables.first[b + 1]; ++i)
-        if (matches(word, last, last_word, kTables.chunk[i])) return kTables.terminal[i];
-    return T_REGULAR_IDENTIFIER;
 }
 
 short zp_keyword_terminal(const char* word, long length) {
