@@ -17,6 +17,39 @@ typedef struct Token_ {
     unsigned char line_break; /* 1: a line feed stands before the token */
 } Token_;
 
+/* Severities of a ParserException: the outcome of a run. */
+enum ZebOutcome {
+    ZEB_OUTCOME_WARNINGS = 4,     /* warnings and no errors */
+    ZEB_OUTCOME_ERRORS = 12,      /* errors, or the source cannot be read */
+    ZEB_OUTCOME_CANNOT_OPEN = 16  /* a file of the run cannot be opened */
+};
+
+/* Severity of one message (errmsg); every message the library records is
+ * an error. */
+enum ZebMessageSeverity { ZEB_SEVERITY_ERROR = 0, ZEB_SEVERITY_WARNING = 1 };
+
+/* Message codes (errmsg): the kind of a diagnostic, which selects its text
+ * and its marker. Codes 0, 9, 13, 14 and 16 are never recorded. */
+enum ZebMessageCode {
+    ZEB_MSG_PARSING_TERMINATED = 0, /* the parse stopped at this token */
+    ZEB_MSG_INSERTED_BEFORE = 1,    /* a symbol inserted before this token */
+    ZEB_MSG_EXPECTED_AFTER = 2,     /* a symbol inserted after this token */
+    ZEB_MSG_INVALID = 3,            /* a token replaced by a phrase */
+    ZEB_MSG_SUBSTITUTED = 4,        /* a token replaced by another */
+    ZEB_MSG_DELETED = 5,            /* tokens ignored */
+    ZEB_MSG_MERGED = 6,             /* two tokens merged into one */
+    ZEB_MSG_MISPLACED = 7,          /* a misplaced construct */
+    ZEB_MSG_SCOPE_COMPLETED = 8,    /* an open construct completed */
+    ZEB_MSG_STRUCTURE_COMPLETED = 9,
+    ZEB_MSG_SECONDARY = 10,         /* a stretch replaced by a phrase */
+    ZEB_MSG_END_REACHED = 11,       /* the end of the input, no repair */
+    ZEB_MSG_SEPARATOR_EXPECTED = 12,/* a number glued to a letter */
+    ZEB_MSG_INVALID_COMMENT = 13,
+    ZEB_MSG_INVALID_STRING = 14,
+    ZEB_MSG_ILLEGAL_SYMBOL = 15,    /* a byte or literal no token takes */
+    ZEB_MSG_KEYWORD_AS_IDENTIFIER = 16
+};
+
 #ifdef __cplusplus
 /* The library's exception: severity 16 (a file cannot be opened),
  * 12 (the source cannot be read, or errors) or 4 (warnings only). */
