@@ -6,6 +6,10 @@
 #ifndef ZEBPARSE_LEXER_SOURCE_H
 #define ZEBPARSE_LEXER_SOURCE_H
 
+#include <stddef.h>
+
+#include <string>
+
 #include "zebparse/zebparse.h"
 
 /* First source byte of the token, or its text when that lies in neither
@@ -17,5 +21,10 @@ const char* zp_token_source_end(const Token_* token);
 bool zp_in_source(const char* p);
 /* The first byte of the source buffer (null when none is read). */
 const char* zp_source_begin();
+
+/* The token's text as the actions see it: exactly its length, blanks when
+ * the record holds no text (a record the recovery made up). */
+size_t zp_token_length(const Token_* token);
+std::string zp_token_text(const Token_* token);
 
 #endif

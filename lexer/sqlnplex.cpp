@@ -773,3 +773,14 @@ const char* zp_token_source_end(const Token_* token) {
     }
     return text != nullptr ? text + (token->length > 0 ? token->length : 0) : text;
 }
+
+size_t zp_token_length(const Token_* token) {
+    return token != nullptr && token->length > 0 ? static_cast<size_t>(token->length) : 0;
+}
+
+std::string zp_token_text(const Token_* token) {
+    size_t length = zp_token_length(token);
+    if (length == 0) return std::string();
+    if (token->text == nullptr) return std::string(length, ' ');
+    return std::string(token->text, length);
+}
