@@ -18,6 +18,7 @@ unsigned char list = 0;
 unsigned char xreflist = 0;
 unsigned char stats = 0;
 unsigned char lexing = 0;
+unsigned char dialect = 0;
 char* language = language_text;
 FILE* srcfile = nullptr;
 FILE* tokfile = nullptr;

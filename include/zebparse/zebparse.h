@@ -76,6 +76,7 @@ ZEB_API extern unsigned char list;     /* write the listing <base>.lis */
 ZEB_API extern unsigned char xreflist; /* call prtxref() at the end */
 ZEB_API extern unsigned char stats;    /* print line and token statistics */
 ZEB_API extern unsigned char lexing;   /* scan only, do not parse */
+ZEB_API extern unsigned char dialect;  /* 0: the base grammar; 1: current Zeb DDL */
 ZEB_API extern char* language;         /* "SQL2", head of the banner */
 ZEB_API extern FILE* srcfile;          /* source stream; null when closed */
 ZEB_API extern FILE* tokfile;          /* token file (with tokens) */
