@@ -1,13 +1,22 @@
-// Robustness of the error recovery: takes correct sources, makes one
-// single-token edit at a random place (delete a token, insert a random token,
-// replace one, swap two neighbours; fixed seed), parses each edited source in
-// a child process and reports
+// Robustness of the error recovery, in two modes (fixed seeds; each source
+// parsed in a child process with its population calls recorded).
+//
+// Edits: takes correct sources, makes one single-token edit at a random
+// place (delete a token, insert a random token, replace one, swap two
+// neighbours), and reports
 //   - runs and crashes (a child that did not exit normally),
 //   - runs that recorded no message,
 //   - the share of runs in which every statement after the broken one
 //     yields the same population calls as in the clean source.
 //
+// Stretches: puts a stretch of 1 to 200 tokens of garbage (asterisk boxes,
+// parentheses, operators, keywords, an unterminated string) between two
+// statements, after the last one or at the very end of the file, and reports
+// the share of runs in which every statement outside the stretch yields the
+// same calls as in the clean source.
+//
 //   robustness [runs-per-file=500] FILE.sql ...
+//   robustness --stretches [runs-per-kind-and-length=2] FILE.sql ...
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -134,19 +143,7 @@ Outcome run(const char* path) {
     return outcome;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    int first_file = 1;
-    int runs_per_file = 500;
-    if (argc > 1 && argv[1][0] >= '0' && argv[1][0] <= '9') {
-        runs_per_file = atoi(argv[1]);
-        first_file = 2;
-    }
-    if (first_file >= argc) {
-        fprintf(stderr, "usage: robustness [runs-per-file] FILE.sql ...\n");
-        return 2;
-    }
+int edits_mode(int runs_per_file, int first_file, int argc, char** argv) {
     unsigned long long seed = 20261222;
     auto random = [&seed](size_t bound) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
@@ -232,4 +229,167 @@ int main(int argc, char** argv) {
         printf("  %-8s %5ld runs, %5.1f%% unchanged after the broken statement\n", edit_names[e],
                per_edit[e], per_edit[e] ? 100.0 * per_edit_recovered[e] / per_edit[e] : 0.0);
     return crashes == 0 ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// Stretches of garbage.
+
+unsigned long long stretch_seed = 20261225;
+
+size_t stretch_random(size_t bound) {
+    stretch_seed = stretch_seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<size_t>((stretch_seed >> 33) % bound);
+}
+
+const char* const kStretchKinds[] = {"asterisks", "parentheses", "operators", "keywords",
+                                     "unterminated string"};
+enum { STRETCH_KINDS = 5 };
+
+const char* const kKeywords[] = {
+#define KW(text, terminal) #text,
+#include "lexer/keywords.def"
+#undef KW
+};
+
+// About `tokens` tokens of the kind, starting and ending with a line feed.
+std::string make_stretch(int kind, int tokens) {
+    std::string text = "\n";
+    switch (kind) {
+    case 0: {  // comment boxes of a job stream: rules of asterisks, framed lines
+        int width = 10 + static_cast<int>(stretch_random(61));
+        int n = 0;
+        while (n < tokens) {
+            int rule = tokens - n < width ? tokens - n : width;
+            text += std::string(static_cast<size_t>(rule), '*') + "\n";
+            n += rule;
+            if (n + 3 <= tokens) {
+                text += "* step " + std::to_string(n) + " *\n";
+                n += 4;
+            }
+        }
+        break;
+    }
+    case 1:  // stray closing parentheses, or a mixed nest
+        for (int n = 0; n < tokens; ++n)
+            text += (stretch_random(3) == 0 ? "( " : ") ");
+        break;
+    case 2: {
+        static const char* const operators[] = {"=", "+", "-", "/", "<", ">", "<>", "<=",
+                                                ">=", "||", ",", ".", ":", "*", "?"};
+        for (int n = 0; n < tokens; ++n)
+            text += std::string(operators[stretch_random(sizeof operators / sizeof *operators)]) + " ";
+        break;
+    }
+    case 3:
+        for (int n = 0; n < tokens; ++n)
+            text += std::string(kKeywords[stretch_random(sizeof kKeywords / sizeof *kKeywords)]) + " ";
+        break;
+    default:  // a quote that finds its partner only in a later literal, if any
+        text += "'";
+        for (int n = 1; n < tokens; ++n) text += "word" + std::to_string(n) + " ";
+        break;
+    }
+    return text + "\n";
+}
+
+int stretches_mode(int runs_per_length, int first_file, int argc, char** argv) {
+    const char* edited_path = "/tmp/zebparse-robust-stretch.sql";
+    long total = 0, crashes = 0, kept = 0;
+    long per_kind[STRETCH_KINDS] = {}, per_kind_kept[STRETCH_KINDS] = {};
+    for (int f = first_file; f < argc; ++f) {
+        std::string clean = read_file(argv[f]);
+        std::vector<Span> spans = token_spans(argv[f]);
+        Outcome reference = run(argv[f]);
+        if (reference.crashed || reference.messages != 0 || spans.size() < 4) {
+            fprintf(stderr, "%s: not a clean source\n", argv[f]);
+            return 1;
+        }
+        // Insertion points: after every statement's semicolon, and the very
+        // end of the file. ends[s] is the offset after statement s.
+        std::vector<size_t> ends;
+        for (const Span& span : spans)
+            if (span.end == span.start + 1 && clean[span.start] == ';') ends.push_back(span.end);
+        std::vector<size_t> points = ends;
+        if (points.empty() || points.back() != clean.size()) points.push_back(clean.size());
+        // A lone quote pairs with the next quote of the file and changes how
+        // everything after it is read: it is garbage only where no quote follows.
+        std::vector<size_t> quote_free_points;
+        size_t last_quote = clean.find_last_of('\'');
+        for (size_t p : points)
+            if (last_quote == std::string::npos || p > last_quote) quote_free_points.push_back(p);
+        size_t statements = reference.statements.size();
+        for (int kind = 0; kind < STRETCH_KINDS; ++kind)
+            for (int length = 1; length <= 200; ++length)
+                for (int r = 0; r < runs_per_length; ++r) {
+                    const std::vector<size_t>& where = kind == 4 ? quote_free_points : points;
+                    size_t at = where[stretch_random(where.size())];
+                    std::string stretch = make_stretch(kind, length);
+                    std::string text = clean.substr(0, at) + stretch + clean.substr(at);
+                    write_file(edited_path, text);
+                    // How far the stretch reaches lexically: a quote runs on
+                    // to the next one, which may lie in a later literal.
+                    size_t reach = at + stretch.size();
+                    for (const Span& span : token_spans(edited_path))
+                        if (span.start < at + stretch.size() && span.end > reach) reach = span.end;
+                    reach -= stretch.size();  // back in the clean source's offsets
+                    size_t before = 0;         // statements ending at or before `at`
+                    while (before < ends.size() && ends[before] <= at) ++before;
+                    size_t after = 0;          // statements starting after the reach
+                    for (size_t s = ends.size(); s-- > before;) {
+                        size_t start = s == 0 ? 0 : ends[s - 1];
+                        if (start < reach) break;
+                        ++after;
+                    }
+                    Outcome outcome = run(edited_path);
+                    ++total;
+                    ++per_kind[kind];
+                    if (outcome.crashed) {
+                        ++crashes;
+                        fprintf(stderr, "crash: %s, %s of %d tokens at %zu\n", argv[f],
+                                kStretchKinds[kind], length, at);
+                        continue;
+                    }
+                    size_t got = outcome.statements.size();
+                    bool same = before + after <= statements && got >= before + after;
+                    for (size_t s = 0; same && s < before; ++s)
+                        same = outcome.statements[s] == reference.statements[s];
+                    for (size_t s = 1; same && s <= after; ++s)
+                        same = outcome.statements[got - s] == reference.statements[statements - s];
+                    if (same) {
+                        ++kept;
+                        ++per_kind_kept[kind];
+                    } else if (const char* keep = getenv("ZEB_ROBUSTNESS_KEEP")) {
+                        // The source of each run that lost a statement, for a closer look.
+                        std::string kept_path = std::string(keep) + "/stretch-" +
+                                                std::to_string(total) + ".sql";
+                        write_file(kept_path.c_str(), text);
+                        fprintf(stderr, "%s: %s of %d tokens at offset %zu\n", kept_path.c_str(),
+                                kStretchKinds[kind], length, at);
+                    }
+                }
+    }
+    unlink(edited_path);
+    printf("runs %ld, crashes %ld\n", total, crashes);
+    printf("every statement outside the stretch unchanged: %ld of %ld (%.1f%%)\n", kept, total,
+           total ? 100.0 * kept / total : 0.0);
+    for (int k = 0; k < STRETCH_KINDS; ++k)
+        printf("  %-20s %5ld runs, %5.1f%% unchanged\n", kStretchKinds[k], per_kind[k],
+               per_kind[k] ? 100.0 * per_kind_kept[k] / per_kind[k] : 0.0);
+    return crashes == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int first = 1;
+    bool stretches = argc > 1 && strcmp(argv[1], "--stretches") == 0;
+    if (stretches) ++first;
+    int runs = stretches ? 2 : 500;
+    if (first < argc && argv[first][0] >= '0' && argv[first][0] <= '9') runs = atoi(argv[first++]);
+    if (first >= argc) {
+        fprintf(stderr, "usage: robustness [runs-per-file] FILE.sql ...\n"
+                        "       robustness --stretches [runs-per-kind-and-length] FILE.sql ...\n");
+        return 2;
+    }
+    return stretches ? stretches_mode(runs, first, argc, argv) : edits_mode(runs, first, argc, argv);
 }

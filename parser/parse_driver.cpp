@@ -416,6 +416,7 @@ void parser(void) {
 
     bool accepted = false;
     bool storage_ok = true;
+    bool gave_up = false;  // the recovery found no repair at the end of the input
     while (!accepted && storage_ok) {
         // Step 1: a fresh pass from the committed configuration.
         zp_prev_top = -1;
@@ -430,7 +431,10 @@ void parser(void) {
         if (!storage_ok) break;
 
         if (act == ZP_ERROR_ACTION) {
-            if (!zp_recover()) break;
+            if (!zp_recover()) {
+                gave_up = true;
+                break;
+            }
             goto resume;
         }
         if (act == ZP_ACCEPT_ACTION) {
@@ -497,7 +501,10 @@ void parser(void) {
             // Step 9: an error on the next token is found before the current
             // one is committed.
             if (next_act == ZP_ERROR_ACTION) {
-                if (!zp_recover()) goto finished;
+                if (!zp_recover()) {
+                    gave_up = true;
+                    goto finished;
+                }
                 goto resume;
             }
 
@@ -521,7 +528,11 @@ void parser(void) {
     }
 
 finished:
-    if (accepted) end_of_parse_actions();
+    // What was parsed before a repair that could not be found stands: the
+    // statements it completed reach the host. Only the actions of the token
+    // at which the error was found are left out.
+    if (gave_up) zp_frames_empty_recording();
+    if (accepted || gave_up) end_of_parse_actions();
     // A parse stopped for want of stack or storage has not read its source
     // to the end: say where it stopped, so that the run cannot end as if the
     // whole source had been taken in.

@@ -64,7 +64,10 @@ static bool trial_enter(ZrTrial& trial, int symbol) {
     return trial_reduce(trial, target, zp_rule_length[target] - 1, nullptr);
 }
 
+bool zr_check_accepted = false;
+
 int zr_parse_check(const uint16_t* states, int top, int symbol, int position) {
+    zr_check_accepted = false;
     ZrTrial trial(states, top);
     int pos;
     if (zr_is_nonterminal_code(symbol)) {
@@ -79,6 +82,7 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position) {
         if (zr_is_reduce(act)) {
             if (!trial_reduce(trial, act, zp_rule_length[act], nullptr)) return pos;
         } else if (act == ZP_ACCEPT_ACTION) {
+            zr_check_accepted = true;
             return ZR_MAX_DISTANCE;
         } else if (act == ZP_ERROR_ACTION) {
             return pos;
@@ -656,11 +660,11 @@ static bool primary_phase() {
         distance_check(zp_next_stack, zp_next_top, 2);
     }
     int distance = repair.distance, similarity = repair.similarity;
-    distance_check(zp_state_stack, zp_state_top, 1);
-    if (repair.distance > distance || repair.similarity > similarity) repair.position = 1;
-    // The previous stack is usable only while the previous token is the one
-    // right before the current token (no repaired record between them).
-    if (zp_prev_top != -1 && zp_previous->next == zp_current) {
+    if (zr_state_stack_usable) {
+        distance_check(zp_state_stack, zp_state_top, 1);
+        if (repair.distance > distance || repair.similarity > similarity) repair.position = 1;
+    }
+    if (zr_prev_stack_usable) {
         distance = repair.distance;
         similarity = repair.similarity;
         distance_check(zp_prev_stack, zp_prev_top, 0);
@@ -702,8 +706,26 @@ void zp_recovery_free() {
     kept_capacity = 0;
 }
 
+bool zr_state_stack_usable = true;
+bool zr_prev_stack_usable = true;
+
+// The tokens whose shifts are recorded but not yet performed are the
+// previous token and, when the error was found on the token after it, the
+// current one.
+static void decide_usable_configurations() {
+    bool next = zp_next_top != -1;
+    bool current_ends = next && zr_kinds[1] == T_SEMICOLON;
+    bool previous_ends = zr_kinds[0] == T_SEMICOLON;
+    zr_state_stack_usable = !current_ends;
+    // The previous stack is usable only while the previous token is the one
+    // right before the current token (no repaired record between them).
+    zr_prev_stack_usable = zp_prev_top != -1 && zp_previous->next == zp_current &&
+                           !current_ends && !previous_ends;
+}
+
 bool zp_recover() {
     zr_fill_buffer(zp_previous);
+    decide_usable_configurations();
     if (keyword_as_identifier()) return true;
     if (primary_phase()) return true;
     if (zr_secondary_phase()) return true;

@@ -30,6 +30,15 @@ enum {
     ZR_END = 11
 };
 
+/* Configurations that a repair may resume from. A statement whose ending
+ * SEMICOLON was shifted before the error is complete: a repair from a
+ * configuration before that SEMICOLON would parse it again without its
+ * statement, or delete it, and so undo the statement. Decided once per
+ * recovery, from the tokens the error was found at (the panic steps move the
+ * buffer on, not the configurations). */
+extern bool zr_state_stack_usable;
+extern bool zr_prev_stack_usable;
+
 /* Look-ahead buffer: position p names a token, p + 1 the one after it.
  * zr_kinds mirrors the kinds of the buffered tokens. */
 extern Token_* zr_buffer[ZR_BUFFER_SIZE];
@@ -84,6 +93,9 @@ int zr_lookup(int state, int kind, int after);
  * tokens from `position` on, on a trial copy of the configuration; returns
  * the position of the first token it cannot consume, at most 30. */
 int zr_parse_check(const uint16_t* states, int top, int symbol, int position);
+/* True when the last parse check ended at the accept action: it consumed
+ * everything up to the real end of the input. */
+extern bool zr_check_accepted;
 
 /* Display-name index of the phrase a nonterminal completes when entered
  * from state s0 before the token at `position`. */

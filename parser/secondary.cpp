@@ -111,8 +111,44 @@ static bool sequence_search(const uint16_t* states, int top) {
     return changed;
 }
 
+// Near the end of the input fewer tokens than the minimum distance may be
+// left after a stretch: a deletion after which the rest parses to the end
+// is as good. The fewest deletions win, as in the search above; tried only
+// when nothing else repairs, so that no other outcome changes.
+static bool to_end_search(const uint16_t* states, int top) {
+    bool changed = false;
+    uint32_t remembered = zr_buffer[1]->location;
+    int stack_deletions = 0;
+    for (int q = top; q >= 0 && fix.deletions >= stack_deletions; --q) {
+        if (zp_location_stack[q] < remembered) ++stack_deletions;
+        remembered = zp_location_stack[q];
+        for (int i = 1; i < last_index && fix.deletions > stack_deletions + i - 1; ++i) {
+            int d = check_to_last(states, q, zr_kinds[i], i + 1);
+            if (!zr_check_accepted) continue;
+            fix.code = ZR_DELETION;
+            fix.distance = d;
+            fix.stack_position = q;
+            fix.buffer_position = i;
+            fix.deletions = stack_deletions + i - 1;
+            changed = true;
+            break;
+        }
+    }
+    return changed;
+}
+
+// The earliest start of the messages the last secondary repair recorded.
+static uint32_t reported_start = 0;
+
+static void report(int code, int name, uint32_t start, Token_* end) {
+    errmsg(0, static_cast<unsigned char>(code), static_cast<short>(name), start, end);
+    uint32_t covered = start < end->location ? start : end->location;
+    if (covered < reported_start) reported_start = covered;
+}
+
 static void report_secondary() {
     const uint16_t* S = zp_state_stack;
+    reported_start = UINT32_MAX;
     switch (fix.code) {
     case ZR_DELETION:
     case ZR_MISPLACED:
@@ -120,8 +156,8 @@ static void report_secondary() {
         int name = fix.code == ZR_SECONDARY
                        ? zr_nonterminal_name(S[fix.stack_position], fix.symbol, fix.buffer_position)
                        : zr_name_index(ZP_ERROR_TERMINAL);
-        errmsg(0, static_cast<unsigned char>(fix.code), static_cast<short>(name),
-               zp_location_stack[fix.stack_position], zr_buffer[fix.buffer_position - 1]);
+        report(fix.code, name, zp_location_stack[fix.stack_position],
+               zr_buffer[fix.buffer_position - 1]);
         zp_state_top = static_cast<short>(fix.stack_position);
         break;
     }
@@ -129,18 +165,45 @@ static void report_secondary() {
         Token_* end = zr_buffer[0];
         if (zp_state_top > fix.stack_position) {
             uint32_t start = zp_location_stack[fix.stack_position];
-            errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(ZP_ERROR_TERMINAL)), start, end);
+            report(ZR_DELETION, zr_name_index(ZP_ERROR_TERMINAL), start, end);
             end->location = start;
         }
         for (int d = 0; d <= zr_scope_depth; ++d)
-            errmsg(0, ZR_SCOPE, static_cast<short>(-zp_scope_index[d]),
-                   zp_location_stack[zp_scope_position[d]], end);
+            report(ZR_SCOPE, -zp_scope_index[d], zp_location_stack[zp_scope_position[d]], end);
         zp_state_top = zp_scope_position[zr_scope_depth];
         break;
     }
     default:
         break;
     }
+}
+
+// The next stack becomes the configuration to resume from, with the buffer
+// from the current token on: that token counts as consumed.
+static void adopt_next_stack(int next_last_index) {
+    memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
+    zp_state_top = zp_next_top;
+    fill_from_current();
+    zp_location_stack[zp_state_top] = zr_buffer[1]->location;
+    last_index = next_last_index;
+}
+
+// A scope completed at the end of the input, on the configuration cut back
+// as far as it takes; records it in the repair.
+static bool end_of_input_scope(uint16_t* states, int top) {
+    if (zr_kinds[last_index] != ZP_END_OF_INPUT) return false;
+    zr_scope_buffer_position = last_index;
+    zr_scope_distance = 0;
+    for (int t = top; t >= 0; --t) {
+        zr_scope_trial(states, t);
+        if (zr_scope_distance > 0) {
+            fix.code = ZR_SCOPE;
+            fix.stack_position = t;
+            fix.symbol = ZP_SYMBOL_COUNT + zp_scope_lhs[zp_scope_index[zr_scope_depth]];
+            return true;
+        }
+    }
+    return false;
 }
 
 bool zr_secondary_phase() {
@@ -170,8 +233,10 @@ bool zr_secondary_phase() {
 
     zr_fill_buffer(zp_previous);
     last_index = compute_last_index();
-    if (misplacement_search(zp_state_stack, zp_state_top)) misplaced.found_on = FOUND_STATE;
-    if (sequence_search(zp_state_stack, zp_state_top)) fix.found_on = FOUND_STATE;
+    if (zr_state_stack_usable) {
+        if (misplacement_search(zp_state_stack, zp_state_top)) misplaced.found_on = FOUND_STATE;
+        if (sequence_search(zp_state_stack, zp_state_top)) fix.found_on = FOUND_STATE;
+    }
 
     if (misplaced.distance > ZR_MIN_DISTANCE &&
         (misplaced.deletions <= fix.deletions ||
@@ -184,13 +249,7 @@ bool zr_secondary_phase() {
         fix.buffer_position = 1;
     }
 
-    if (fix.found_on == FOUND_NEXT) {
-        memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
-        zp_state_top = zp_next_top;
-        fill_from_current();
-        zp_location_stack[zp_state_top] = zr_buffer[1]->location;
-        last_index = next_last_index;
-    }
+    if (fix.found_on == FOUND_NEXT) adopt_next_stack(next_last_index);
 
     // A scope completed after the deleted stretch.
     if (fix.code == ZR_DELETION || fix.code == ZR_SECONDARY) {
@@ -208,21 +267,40 @@ bool zr_secondary_phase() {
         }
     }
 
-    // A scope completed at the end of the input.
-    if (fix.code == 0 && zr_kinds[last_index] == ZP_END_OF_INPUT) {
-        zr_scope_buffer_position = last_index;
-        zr_scope_distance = 0;
-        for (int t = zp_state_top; t >= 0 && fix.code == 0; --t) {
-            zr_scope_trial(zp_state_stack, t);
-            if (zr_scope_distance > 0) {
-                fix.code = ZR_SCOPE;
-                fix.stack_position = t;
-                fix.symbol = ZP_SYMBOL_COUNT + zp_scope_lhs[zp_scope_index[zr_scope_depth]];
+    if (fix.code == 0) {
+        if (zr_state_stack_usable) {
+            end_of_input_scope(zp_state_stack, zp_state_top);
+        } else {
+            // Only after the current token: the statement it ends stays.
+            fill_from_current();
+            last_index = next_last_index;
+            if (end_of_input_scope(zp_next_stack, zp_next_top)) {
+                fix.found_on = FOUND_NEXT;
+                adopt_next_stack(next_last_index);
+            } else {
+                zr_fill_buffer(zp_previous);
             }
         }
     }
 
-    if (fix.code == 0) return false;
+    if (fix.code == 0) {
+        int found = FOUND_NONE;
+        fix.deletions = ZR_BUFFER_SIZE + (zp_next_top > zp_state_top ? zp_next_top : zp_state_top);
+        if (zp_next_top != -1) {
+            fill_from_current();
+            last_index = next_last_index;
+            uint32_t saved = zp_location_stack[zp_next_top];
+            zp_location_stack[zp_next_top] = zr_buffer[1]->location;
+            if (to_end_search(zp_next_stack, zp_next_top)) found = FOUND_NEXT;
+            zp_location_stack[zp_next_top] = saved;
+        }
+        zr_fill_buffer(zp_previous);
+        last_index = compute_last_index();
+        if (zr_state_stack_usable && to_end_search(zp_state_stack, zp_state_top)) found = FOUND_STATE;
+        if (found == FOUND_NONE) return false;
+        fix.found_on = found;
+        if (found == FOUND_NEXT) adopt_next_stack(next_last_index);
+    }
 
     // What is parsed again from the state stack must not reach the semantic
     // layer twice.
@@ -247,14 +325,104 @@ bool zr_secondary_phase() {
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// Panic steps.
+
+// The stack position of the statement level: the start state, or the state
+// entered on the list of the statements completed so far.
+static int statement_level(const uint16_t* states, int top) {
+    return top >= 1 && zr_accessing_symbol(states[1]) == ZP_START_SYMBOL ? 1 : 0;
+}
+
+// True when a statement can begin at buffer position r: from the statement
+// level, the tokens from r on parse through a complete statement, to the end
+// of the input, or without an error as far as the ring has read ahead. The
+// buffer is moved to start before r for the check and put back after it.
+static bool statement_starts_at(const uint16_t* states, int level, int r) {
+    if (zr_kinds[r] == ZP_END_OF_INPUT) return false;
+    Token_* saved[ZR_BUFFER_SIZE];
+    memcpy(saved, zr_buffer, sizeof saved);
+    zr_fill_buffer(zr_buffer[r - 1]);
+    // Past the ring's last record the buffer wraps to tokens already gone.
+    int visible = ZR_BUFFER_SIZE - r;
+    for (int p = visible + 1; p < ZR_BUFFER_SIZE; ++p) zr_kinds[p] = ZP_ERROR_TERMINAL;
+    int d = zr_parse_check(states, level, zr_kinds[1], 2);
+    bool starts = zr_check_accepted || d >= (visible < ZR_MAX_DISTANCE ? visible + 1 : ZR_MAX_DISTANCE);
+    for (int p = 1; p < d && !starts; ++p) starts = zr_kinds[p] == T_SEMICOLON;
+    memcpy(zr_buffer, saved, sizeof saved);
+    zr_refresh_kinds();
+    return starts;
+}
+
+// The configuration a restart resumes from: the state stack, or when the
+// current token ends a statement, the next stack.
+static const uint16_t* restart_states(int* top) {
+    *top = zr_state_stack_usable ? zp_state_top : zp_next_top;
+    return zr_state_stack_usable ? zp_state_stack : zp_next_stack;
+}
+
+// First buffer position from `first` to `last` where a statement can begin;
+// 0 for none.
+static int find_statement_start(int first, int last) {
+    int top;
+    const uint16_t* states = restart_states(&top);
+    int level = statement_level(states, top);
+    for (int r = first; r <= last && r < ZR_BUFFER_SIZE; ++r)
+        if (statement_starts_at(states, level, r)) return r;
+    return 0;
+}
+
+// Resumes with the statement that begins at buffer position r: the tokens
+// before it and the unfinished statement on the stack are discarded under
+// one deletion message that starts at `start` or at the discarded
+// statement's first token.
+static void restart_statement(int r, uint32_t start) {
+    if (zr_state_stack_usable) {
+        zp_frames_rewind(false);
+    } else {
+        memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
+        zp_state_top = zp_next_top;
+    }
+    int level = statement_level(zp_state_stack, zp_state_top);
+    uint32_t from = start;
+    if (zp_state_top > level && zp_location_stack[level + 1] < from) from = zp_location_stack[level + 1];
+    errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(ZP_ERROR_TERMINAL)), from,
+           zr_buffer[r - 1]);
+    zp_state_top = static_cast<short>(level);
+    zr_consume(r - 1);
+}
+
 void zr_panic_steps() {
-    uint32_t start = zp_current->location;
-    while (zr_kinds[ZR_BUFFER_SIZE - 1] != ZP_END_OF_INPUT) {
+    // With the current token ending a statement, the stretch begins after it
+    // and so may the next statement.
+    uint32_t start = zr_state_stack_usable ? zp_current->location : zr_buffer[2]->location;
+    int first = zr_state_stack_usable ? 1 : 2;
+    for (;;) {
+        // Each step drops the tokens up to position 28 and, when the repair
+        // is sought after the current token, the one at 29 with them: a
+        // statement that begins among them is taken up instead.
+        int r = find_statement_start(first, ZR_PANIC_STEP + 1);
+        if (r != 0) {
+            restart_statement(r, start);
+            return;
+        }
+        if (zr_kinds[ZR_BUFFER_SIZE - 1] == ZP_END_OF_INPUT) break;
         Token_* tail = zr_buffer[ZR_PANIC_STEP + 1];
         zr_consume(ZR_PANIC_STEP);
         zp_current = tail;
         zr_fill_buffer(zp_previous);
-        if (zr_secondary_phase()) return;
+        first = 1;
+        // Copies: the repair refills the records.
+        Token_ last_dropped = *zp_previous;
+        Token_ skipped = *zp_current;
+        if (zr_secondary_phase()) {
+            // The repair's own message starts after the dropped tokens when
+            // it was found right at them: they get a message of their own.
+            if (reported_start > start)
+                errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(ZP_ERROR_TERMINAL)), start,
+                       fix.found_on == FOUND_NEXT ? &skipped : &last_dropped);
+            return;
+        }
     }
     int i = 0;
     for (int p = ZR_BUFFER_SIZE - 1; p >= 0; --p)
@@ -262,9 +430,20 @@ void zr_panic_steps() {
             i = p;
             break;
         }
+    int r = find_statement_start(first, i);
+    if (r != 0) {
+        restart_statement(r, start);
+        return;
+    }
     errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(zp_previous->kind)), start,
            zr_buffer[i]);
-    // The parse resumes from the state stack at the end of the input.
-    zp_frames_rewind(false);
+    // The parse resumes at the end of the input, from the state stack or,
+    // when the current token ends a statement, after it.
+    if (zr_state_stack_usable) {
+        zp_frames_rewind(false);
+    } else {
+        memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
+        zp_state_top = zp_next_top;
+    }
     zr_consume(i);
 }
