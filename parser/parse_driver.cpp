@@ -12,6 +12,8 @@
 #include "parser/parser_state.h"
 #include "support/memory.h"
 
+const ZpTableSet* zp_tables = &zp_base_tables;
+
 Token_* zp_ring = nullptr;
 Token_* zp_current = nullptr;
 Token_* zp_previous = nullptr;
@@ -26,9 +28,6 @@ short zp_prev_top = -1;
 uint16_t* zp_temp_stack = nullptr;
 short zp_temp_top = -1;
 uint32_t* zp_location_stack = nullptr;
-int16_t* zp_scope_index = nullptr;
-int16_t* zp_scope_position = nullptr;
-ZpStateSeen** zp_state_seen = nullptr;
 
 // action, check, terminal_index and non_terminal_index are defined beside
 // the tables in the generated parse_tables.cpp.
@@ -40,9 +39,9 @@ static inline int row_entry(int base, int symbol) { return zp_row_entry(base, sy
 
 static int __attribute__((noinline)) lookahead_rows(int value, const Token_* after) {
     const Token_* next = after != nullptr ? after->next : nullptr;
-    while (value > ZP_SHIFT_REDUCE_MAX) {
+    while (value > zp_tables->shift_reduce_max) {
         int kind = next != nullptr ? next->kind : ZP_END_OF_INPUT;
-        value = row_entry(value - ZP_ERROR_ACTION, kind);
+        value = row_entry(value - zp_tables->error_action, kind);
         if (next != nullptr) next = next->next;
     }
     return value;
@@ -52,7 +51,7 @@ static int __attribute__((noinline)) lookahead_rows(int value, const Token_* aft
 // that read further ahead are left out of line.
 static inline int action_of(int state, int terminal, const Token_* after) {
     int value = row_entry(state, terminal);
-    return __builtin_expect(value > ZP_SHIFT_REDUCE_MAX, 0) ? lookahead_rows(value, after)
+    return __builtin_expect(value > zp_tables->shift_reduce_max, 0) ? lookahead_rows(value, after)
                                                              : value;
 }
 
@@ -61,15 +60,15 @@ int zp_action_lookup(int state, int terminal, const Token_* after) {
 }
 
 int zp_lookahead_rows_kinds(int value, const short* kinds, int count) {
-    for (int i = 0; value > ZP_SHIFT_REDUCE_MAX; ++i) {
+    for (int i = 0; value > zp_tables->shift_reduce_max; ++i) {
         int kind = i < count ? kinds[i] : ZP_END_OF_INPUT;
-        value = row_entry(value - ZP_ERROR_ACTION, kind);
+        value = row_entry(value - zp_tables->error_action, kind);
     }
     return value;
 }
 
-static inline bool is_reduce(int value) { return value >= 1 && value <= ZP_RULE_COUNT; }
-static inline int lhs_of(int rule) { return zp_action[rule]; }
+static inline bool is_reduce(int value) { return value >= 1 && value <= zp_tables->rule_count; }
+static inline int lhs_of(int rule) { return zp_tables->action[rule]; }
 
 // ---------------------------------------------------------------------------
 // Deferred-action frames. Each frame holds the reductions a token triggered
@@ -115,10 +114,8 @@ static bool reserve_entry() {
 }
 
 static inline FrameEntry* new_entry() {
-    if (__builtin_expect(entries_recorded == entries_limit, 0) && !reserve_entry()) {
-        printf("No more space\n");
-        throw ParserException(12);
-    }
+    if (__builtin_expect(entries_recorded == entries_limit, 0) && !reserve_entry())
+        zp_out_of_space();
     return &entry_ring[entries_recorded++ & entry_mask];
 }
 
@@ -238,12 +235,10 @@ bool zp_grow_stacks() {
               grow_array(zp_prev_stack, old_capacity, new_capacity) &&
               grow_array(zp_temp_stack, old_capacity, new_capacity) &&
               grow_array(zp_location_stack, old_capacity, new_capacity) &&
-              grow_array(zp_scope_index, old_capacity, new_capacity) &&
-              grow_array(zp_scope_position, old_capacity, new_capacity) &&
-              grow_array(zp_state_seen, old_capacity, new_capacity) &&
+              zp_recovery_grow(new_capacity) &&
               zp_values_grow(new_capacity);
     if (!ok) {
-        printf("No more space\n");
+        zp_report_out_of_space();
         return false;
     }
     zp_stack_capacity = new_capacity;
@@ -253,18 +248,14 @@ bool zp_grow_stacks() {
 static bool allocate_parse_storage() {
     zp_ring = static_cast<Token_*>(zeroed(ZP_RING_SIZE + 2, sizeof(Token_)));
     int capacity = zp_stack_capacity;
-    zp_scope_index = static_cast<int16_t*>(zeroed(capacity, sizeof(int16_t)));
-    zp_scope_position = static_cast<int16_t*>(zeroed(capacity, sizeof(int16_t)));
-    zp_state_seen = static_cast<ZpStateSeen**>(zeroed(capacity, sizeof(ZpStateSeen*)));
     zp_next_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
     zp_prev_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
     zp_state_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
     zp_temp_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
     zp_location_stack = static_cast<uint32_t*>(zeroed(capacity, sizeof(uint32_t)));
-    bool ok = zp_ring && zp_scope_index && zp_scope_position && zp_state_seen &&
-              zp_next_stack && zp_prev_stack && zp_state_stack && zp_temp_stack &&
-              zp_location_stack && zp_values_allocate(capacity) && zp_recovery_start();
-    if (!ok) printf("No more space\n");
+    bool ok = zp_ring && zp_next_stack && zp_prev_stack && zp_state_stack && zp_temp_stack &&
+              zp_location_stack && zp_values_allocate(capacity) && zp_recovery_start(capacity);
+    if (!ok) zp_report_out_of_space();
     return ok;
 }
 
@@ -282,9 +273,6 @@ void exitprs(void) {
     release(zp_prev_stack);
     release(zp_temp_stack);
     release(zp_location_stack);
-    release(zp_scope_index);
-    release(zp_scope_position);
-    release(zp_state_seen);
     zp_values_free();
     zp_workspace_cache_free();
     zp_free(entry_ring);
@@ -352,10 +340,10 @@ static void rotate_after_commit() {
 // Consumes a nonterminal that the recovery placed in the current token
 // through its goto, without deferred actions.
 static bool consume_placed_nonterminal() {
-    int symbol = zp_current->kind - ZP_SYMBOL_COUNT;
+    int symbol = zp_current->kind - zp_tables->symbol_count;
     int target = zp_goto_lookup(zp_state_stack[zp_state_top], symbol);
     while (is_reduce(target)) {
-        zp_state_top = static_cast<short>(zp_state_top - (zp_rule_length[target] - 1));
+        zp_state_top = static_cast<short>(zp_state_top - (zp_tables->rule_length[target] - 1));
         if (zp_state_top < 0) return false;
         target = zp_goto_lookup(zp_state_stack[zp_state_top], lhs_of(target));
     }
@@ -376,9 +364,9 @@ reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest
         int rule = action_value;
         int target;
         for (;;) {
-            *top -= zp_rule_length[rule] - 1;
+            *top -= zp_tables->rule_length[rule] - 1;
             int below = *top;
-            if (below < 0) return ZP_ERROR_ACTION;  // only a damaged configuration pops the start
+            if (below < 0) return zp_tables->error_action;  // only a damaged configuration pops the start
             record_reduction(rule, below + 1, token);
             target = zp_goto_lookup(zp_temp_stack[below], lhs_of(rule));
             if (!is_reduce(target)) break;
@@ -386,7 +374,7 @@ reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest
         }
         if (*top >= zp_stack_capacity - 2 && !zp_grow_stacks()) {
             *ok = false;
-            return ZP_ERROR_ACTION;
+            return zp_tables->error_action;
         }
         if (*top < *lowest) *lowest = *top;
         zp_temp_stack[*top + 1] = static_cast<uint16_t>(target);
@@ -402,6 +390,19 @@ static void end_of_parse_actions() {
     }
 }
 
+// The main loop. Each pass starts from the committed configuration (the
+// state stack, the states before the current token) and applies the
+// reductions the current token triggers on a temporary copy; an error goes
+// to the recovery, accept ends the parse. Otherwise the token is shifted
+// (recorded in the frames, which performs the frame three tokens behind),
+// the temporary stack becomes the next stack, a shift-reduce is reduced on
+// it, and the token after the current one is looked at on a new temporary
+// copy. An error found there goes to the recovery with the next stack still
+// valid, before the current token is committed; otherwise the current token
+// is consumed, the stacks rotate (previous <- state <- next) and the pass
+// goes on with the looked-at action, without a fresh copy. After a repair
+// the recording frame starts empty, and a nonterminal the repair placed in
+// the input is entered through its goto.
 void parser(void) {
     if (!allocate_parse_storage()) {
         exitprs();
@@ -411,14 +412,14 @@ void parser(void) {
     start_ring();
     reset_frames();
     zp_state_top = 0;
-    zp_state_stack[0] = ZP_START_STATE;
+    zp_state_stack[0] = zp_tables->start_state;
     zp_prev_top = zp_next_top = -1;
 
     bool accepted = false;
     bool storage_ok = true;
     bool gave_up = false;  // the recovery found no repair at the end of the input
     while (!accepted && storage_ok) {
-        // Step 1: a fresh pass from the committed configuration.
+        // A fresh pass from the committed configuration.
         zp_prev_top = -1;
         zp_next_top = -1;
         current_shift_recorded = false;
@@ -430,30 +431,30 @@ void parser(void) {
         act = reduce_on_temporary(zp_current, act, &top, &lowest, &storage_ok);
         if (!storage_ok) break;
 
-        if (act == ZP_ERROR_ACTION) {
+        if (act == zp_tables->error_action) {
             if (!zp_recover()) {
                 gave_up = true;
                 break;
             }
             goto resume;
         }
-        if (act == ZP_ACCEPT_ACTION) {
+        if (act == zp_tables->accept_action) {
             accepted = true;
             break;
         }
 
         for (;;) {
-            // Step 4: shift the current token.
-            bool shift_reduce = act > ZP_ERROR_ACTION;
+            // Shift the current token.
+            bool shift_reduce = act > zp_tables->error_action;
             record_shift(zp_current, top + 2);
             current_shift_recorded = true;
             perform_frame(performing);
             if (!shift_reduce) advance_frames();
 
-            // Step 5: the next stack is the temporary one up to the state in
-            // which the token is shifted. Steps 5 to 7 work on locals (the
+            // The next stack is the temporary one up to the state in which
+            // the token is shifted. Up to the push this works on locals (the
             // stores through the stacks could otherwise alias them) and
-            // publish the next top once.
+            // publishes the next top once.
             const Token_* current = zp_current;
             uint16_t* next_stack = zp_next_stack;
             int next_top = top + 1;
@@ -461,12 +462,12 @@ void parser(void) {
             unsigned location = current->location;
             for (int p = lowest + 1; p <= next_top; ++p) zp_location_stack[p] = location;
 
-            // Step 6: the reductions of a shift-reduce, on the next stack.
+            // The reductions of a shift-reduce, on the next stack.
             int entered = act;
             if (shift_reduce) {
-                int rule = act - ZP_ERROR_ACTION;
+                int rule = act - zp_tables->error_action;
                 for (;;) {
-                    next_top -= zp_rule_length[rule] - 1;
+                    next_top -= zp_tables->rule_length[rule] - 1;
                     if (next_top < 0) next_top = 0;
                     record_reduction(rule, next_top + 1, current->next);
                     entered = zp_goto_lookup(next_stack[next_top], lhs_of(rule));
@@ -477,7 +478,7 @@ void parser(void) {
                 if (next_top < lowest) lowest = next_top;
             }
 
-            // Step 7: push the state entered.
+            // Push the state entered.
             zp_next_top = static_cast<short>(next_top);
             if (next_top >= zp_stack_capacity - 2) {
                 if (!zp_grow_stacks()) {
@@ -492,15 +493,15 @@ void parser(void) {
             lowest = top;
             zp_temp_stack[next_top] = static_cast<uint16_t>(entered);
 
-            // Step 8: look ahead at the token after the current one.
+            // Look ahead at the token after the current one.
             const Token_* after = zp_current->next;
             int next_act = action_of(entered, after->kind, after);
             next_act = reduce_on_temporary(after, next_act, &top, &lowest, &storage_ok);
             if (!storage_ok) break;
 
-            // Step 9: an error on the next token is found before the current
+            // An error on the next token is found before the current
             // one is committed.
-            if (next_act == ZP_ERROR_ACTION) {
+            if (next_act == zp_tables->error_action) {
                 if (!zp_recover()) {
                     gave_up = true;
                     goto finished;
@@ -508,11 +509,11 @@ void parser(void) {
                 goto resume;
             }
 
-            // Step 10: commit the current token.
+            // Commit the current token.
             consume_current();
             rotate_after_commit();
             zp_location_stack[zp_state_top] = zp_current->location;
-            if (next_act == ZP_ACCEPT_ACTION) {
+            if (next_act == zp_tables->accept_action) {
                 accepted = true;
                 break;
             }
@@ -524,7 +525,7 @@ void parser(void) {
         // After a repair: the recording frame starts empty, and a nonterminal
         // placed in the input is entered through its goto.
         zp_frames_empty_recording();
-        if (zp_current->kind > ZP_SYMBOL_COUNT && !consume_placed_nonterminal()) storage_ok = false;
+        if (zp_current->kind > zp_tables->symbol_count && !consume_placed_nonterminal()) storage_ok = false;
     }
 
 finished:
@@ -537,7 +538,7 @@ finished:
     // to the end: say where it stopped, so that the run cannot end as if the
     // whole source had been taken in.
     if (!storage_ok && zp_current != nullptr)
-        errmsg(0, 0, 0, zp_current->location, zp_current);
+        errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_PARSING_TERMINATED, 0, zp_current->location, zp_current);
     exitprs();
     free_states();
 }

@@ -35,11 +35,6 @@ extern uint16_t* zp_temp_stack;   /* scratch for lookahead and trial parses */
 extern short zp_temp_top;
 extern uint32_t* zp_location_stack; /* location of the token current when pushed */
 
-/* Recovery bookkeeping sized with the stacks (scope trial). */
-extern int16_t* zp_scope_index;
-extern int16_t* zp_scope_position;
-struct ZpStateSeen;
-extern ZpStateSeen** zp_state_seen;  /* one list head per stack position, zeroed */
 
 /* The entry for symbol in the row at base, else the row's default. A symbol
  * above the symbol count (a nonterminal the recovery placed in a token) has
@@ -47,14 +42,14 @@ extern ZpStateSeen** zp_state_seen;  /* one list head per stack position, zeroed
  * such a lookup is an error, not a read past the table. Inline (with the
  * lookups below): the trial parses of the recovery make one at every step. */
 inline int zp_row_entry(int base, int symbol) {
-    if (static_cast<unsigned>(symbol) > ZP_SYMBOL_COUNT) return ZP_ERROR_ACTION;
+    if (static_cast<unsigned>(symbol) > static_cast<unsigned>(zp_tables->symbol_count)) return zp_tables->error_action;
     int i = base + symbol;
-    return zp_check[i] == symbol ? zp_action[i] : zp_action[base];
+    return zp_tables->check[i] == symbol ? zp_tables->action[i] : zp_tables->action[base];
 }
 
 /* Action for terminal in the state with base `state`: follows lookahead
  * rows, reading the kinds of the tokens after `after` (the record whose
- * terminal is being decided). The result is at most ZP_SHIFT_REDUCE_MAX. */
+ * terminal is being decided). The result is never a lookahead row. */
 int zp_action_lookup(int state, int terminal, const Token_* after);
 /* Follows the lookahead rows from value on (out of line: one token decides
  * nearly every action). */
@@ -63,12 +58,12 @@ int zp_lookahead_rows_kinds(int value, const short* kinds, int count);
  * (kinds[0] is the token after it); used by trial parses over a buffer. */
 inline int zp_action_lookup_kinds(int state, int terminal, const short* kinds, int count) {
     int value = zp_row_entry(state, terminal);
-    return value > ZP_SHIFT_REDUCE_MAX ? zp_lookahead_rows_kinds(value, kinds, count) : value;
+    return value > zp_tables->shift_reduce_max ? zp_lookahead_rows_kinds(value, kinds, count) : value;
 }
-/* Goto for a nonterminal: a state base, or 1 .. ZP_RULE_COUNT for goto-reduce. */
+/* Goto for a nonterminal: a state base, or a rule number for goto-reduce. */
 inline int zp_goto_lookup(int state, int nonterminal) {
     int i = state + nonterminal;
-    return zp_check[i] == nonterminal ? zp_action[i] : zp_default_goto[nonterminal];
+    return zp_tables->check[i] == nonterminal ? zp_tables->action[i] : zp_tables->default_goto[nonterminal];
 }
 
 /* Consumes the current token as the driver does: refills the previous
@@ -89,10 +84,11 @@ void zp_frames_rewind(bool from_previous);
  * the configurations as the driver left them. Returns true with the state
  * stack and current token set to resume from, false when parsing ends. */
 bool zp_recover();
-/* Releases the recovery's state pool (free_states). */
+/* The recovery's storage, sized with the stacks: taken at parse start,
+ * grown with them (false when storage runs out), released by free_states. */
+bool zp_recovery_start(int stack_capacity);
+bool zp_recovery_grow(int stack_capacity);
 void zp_recovery_free();
-/* Allocates the recovery's storage at parse start; false on failure. */
-bool zp_recovery_start();
 
 /* Grows every stack by ZP_STACK_STEP; false (with the message printed) when
  * storage or the 16-bit limit runs out. */

@@ -26,14 +26,19 @@ void zr_fill_buffer(Token_* first) {
 }
 
 int zr_name_index(int symbol) {
-    if (symbol > ZP_SYMBOL_COUNT) symbol -= ZP_SYMBOL_COUNT;
-    return zp_symbol_name_index[symbol];
+    if (symbol > zp_tables->symbol_count) symbol -= zp_tables->symbol_count;
+    return zp_tables->symbol_name_index[symbol];
 }
 
 int zr_lookup(int state, int kind, int after) {
     if (after < 0) after = 0;
     int count = after < ZR_BUFFER_SIZE ? ZR_BUFFER_SIZE - after : 0;
     return zp_action_lookup_kinds(state, kind, count > 0 ? &zr_kinds[after] : nullptr, count);
+}
+
+void zr_report(int code, int name_index, uint32_t start, Token_* end) {
+    errmsg(ZEB_SEVERITY_ERROR, static_cast<unsigned char>(code), static_cast<short>(name_index),
+           start, end);
 }
 
 // ---------------------------------------------------------------------------
@@ -52,22 +57,20 @@ static bool trial_reduce(ZrTrial& trial, int rule, int pop, int* from) {
         if (target == 0) return false;
         if (!zr_is_reduce(target)) return trial.push(target);
         rule = target;
-        pop = zp_rule_length[rule] - 1;
+        pop = zp_tables->rule_length[rule] - 1;
     }
 }
 
 // Enters a recovery-encoded nonterminal through its goto.
 static bool trial_enter(ZrTrial& trial, int symbol) {
-    int target = zp_goto_lookup(trial.at(trial.top), symbol - ZP_SYMBOL_COUNT);
+    int target = zp_goto_lookup(trial.at(trial.top), symbol - zp_tables->symbol_count);
     if (target == 0) return false;
     if (!zr_is_reduce(target)) return trial.push(target);
-    return trial_reduce(trial, target, zp_rule_length[target] - 1, nullptr);
+    return trial_reduce(trial, target, zp_tables->rule_length[target] - 1, nullptr);
 }
 
-bool zr_check_accepted = false;
-
-int zr_parse_check(const uint16_t* states, int top, int symbol, int position) {
-    zr_check_accepted = false;
+int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bool* accepted) {
+    if (accepted != nullptr) *accepted = false;
     ZrTrial trial(states, top);
     int pos;
     if (zr_is_nonterminal_code(symbol)) {
@@ -80,18 +83,18 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position) {
         int kind = (pos == position - 1) ? symbol : zr_kinds[pos];
         int act = zr_lookup(trial.at(trial.top), kind, pos + 1);
         if (zr_is_reduce(act)) {
-            if (!trial_reduce(trial, act, zp_rule_length[act], nullptr)) return pos;
-        } else if (act == ZP_ACCEPT_ACTION) {
-            zr_check_accepted = true;
+            if (!trial_reduce(trial, act, zp_tables->rule_length[act], nullptr)) return pos;
+        } else if (act == zp_tables->accept_action) {
+            if (accepted != nullptr) *accepted = true;
             return ZR_MAX_DISTANCE;
-        } else if (act == ZP_ERROR_ACTION) {
+        } else if (act == zp_tables->error_action) {
             return pos;
-        } else if (act < ZP_ACCEPT_ACTION) {
+        } else if (act < zp_tables->accept_action) {
             if (!trial.push(act)) return pos;
             ++pos;
         } else {
-            int rule = act - ZP_ERROR_ACTION;
-            if (!trial_reduce(trial, rule, zp_rule_length[rule] - 1, nullptr)) return pos;
+            int rule = act - zp_tables->error_action;
+            if (!trial_reduce(trial, rule, zp_tables->rule_length[rule] - 1, nullptr)) return pos;
             ++pos;
         }
     }
@@ -111,11 +114,11 @@ static void climb(ZrTrial& trial, int mark, int act, int pending, int position, 
         int rule, pop;
         if (pending != 0) {
             rule = pending;
-            pop = zp_rule_length[rule] - 1;
+            pop = zp_tables->rule_length[rule] - 1;
             pending = 0;
         } else if (zr_is_reduce(act)) {
             rule = act;
-            pop = zp_rule_length[rule];
+            pop = zp_tables->rule_length[rule];
         } else {
             return;
         }
@@ -131,7 +134,7 @@ static void climb(ZrTrial& trial, int mark, int act, int pending, int position, 
                 break;
             }
             rule = target;
-            pop = zp_rule_length[rule] - 1;
+            pop = zp_tables->rule_length[rule] - 1;
         }
         act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
     }
@@ -143,14 +146,14 @@ static int terminal_name(const uint16_t* states, int top, int terminal, int posi
     int act = zr_lookup(trial.at(trial.top), terminal, position);
     while (zr_is_reduce(act)) {
         int from = trial.top;
-        if (!trial_reduce(trial, act, zp_rule_length[act], &from)) return zr_name_index(terminal);
+        if (!trial_reduce(trial, act, zp_tables->rule_length[act], &from)) return zr_name_index(terminal);
         if (from < mark) mark = from;
         act = zr_lookup(trial.at(trial.top), terminal, position);
     }
     int highest = terminal;
-    if (act == ZP_ERROR_ACTION || act == ZP_ACCEPT_ACTION) return zr_name_index(highest);
-    if (act > ZP_ERROR_ACTION) {
-        climb(trial, mark, 0, act - ZP_ERROR_ACTION, position, &highest);
+    if (act == zp_tables->error_action || act == zp_tables->accept_action) return zr_name_index(highest);
+    if (act > zp_tables->error_action) {
+        climb(trial, mark, 0, act - zp_tables->error_action, position, &highest);
     } else if (trial.push(act)) {
         int next = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
         climb(trial, mark, next, 0, position, &highest);
@@ -161,7 +164,7 @@ static int terminal_name(const uint16_t* states, int top, int terminal, int posi
 int zr_nonterminal_name(int s0, int symbol, int position) {
     const uint16_t start[1] = {static_cast<uint16_t>(s0)};
     ZrTrial trial(start, 0);
-    int n = symbol - ZP_SYMBOL_COUNT;
+    int n = symbol - zp_tables->symbol_count;
     int highest = n;
     int target = zp_goto_lookup(s0, n);
     if (target == 0) return zr_name_index(highest);
@@ -177,8 +180,9 @@ int zr_nonterminal_name(int s0, int symbol, int position) {
 // ---------------------------------------------------------------------------
 // Symbol classes.
 
-static bool symbol_is_nonterminal[ZP_SYMBOL_COUNT + 2];
-static bool symbol_is_keyword[ZP_SYMBOL_COUNT + 2];
+static bool symbol_is_nonterminal[ZP_ANY_SYMBOL_COUNT + 2];
+static bool symbol_is_keyword[ZP_ANY_SYMBOL_COUNT + 2];
+static const ZpTableSet* classified = nullptr;  // the set the classes are of
 
 // Terminals that are never read as an identifier: the identifier and
 // literal kinds, punctuation and operators, and the internal terminals.
@@ -197,17 +201,17 @@ static const short not_keywords[] = {
 };
 
 static void classify_symbols() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    for (int rule = 1; rule <= ZP_RULE_COUNT; ++rule) symbol_is_nonterminal[zr_lhs(rule)] = true;
-    for (int s = 1; s <= ZP_SYMBOL_COUNT; ++s) symbol_is_keyword[s] = !symbol_is_nonterminal[s];
+    if (classified == zp_tables) return;
+    classified = zp_tables;
+    memset(symbol_is_nonterminal, 0, sizeof symbol_is_nonterminal);
+    for (int rule = 1; rule <= zp_tables->rule_count; ++rule) symbol_is_nonterminal[zr_lhs(rule)] = true;
+    for (int s = 1; s <= zp_tables->symbol_count; ++s) symbol_is_keyword[s] = !symbol_is_nonterminal[s];
     for (short s : not_keywords) symbol_is_keyword[s] = false;
 }
 
 bool zr_is_keyword_terminal(int kind) {
     classify_symbols();
-    return kind >= 1 && kind <= ZP_SYMBOL_COUNT && symbol_is_keyword[kind];
+    return kind >= 1 && kind <= zp_tables->symbol_count && symbol_is_keyword[kind];
 }
 
 // ---------------------------------------------------------------------------
@@ -265,7 +269,7 @@ static int terminal_similarity(int terminal, const Token_* token) {
     int index = zr_name_index(terminal);
     const char* text = token->text != nullptr ? token->text : "";
     int length = token->text != nullptr ? token->length : 0;
-    return zr_similarity(&zp_name_chars[zp_name_start[index]], zp_name_length[index], text, length);
+    return zr_similarity(&zp_tables->name_chars[zp_tables->name_start[index]], zp_tables->name_length[index], text, length);
 }
 
 // ---------------------------------------------------------------------------
@@ -338,20 +342,20 @@ static bool keyword_as_identifier() {
 
 namespace {
 struct Repair {
-    int code;
-    int symbol;
-    int distance;
-    int similarity;
-    int position;
+    int code = 0;  // the message code of the repair, 0 for none yet
+    int symbol = 0;
+    int distance = 0;
+    int similarity = 0;
+    int position = 1;  // the configuration's buffer position
     // The scopes of a scope repair, kept with it: later trials overwrite the
-    // shared scope arrays.
-    int scope_depth;
-    int16_t* scope_index;
-    int16_t* scope_position;
+    // scope records.
+    int scope_depth = 0;
+    const int16_t* scope_index = nullptr;
+    const int16_t* scope_position = nullptr;
 };
 }  // namespace
 
-static Repair repair;
+// The kept copy of a scope repair's records, grown with the stacks.
 static int16_t* kept_scope_index = nullptr;
 static int16_t* kept_scope_position = nullptr;
 static int kept_capacity = 0;
@@ -359,7 +363,7 @@ static int kept_capacity = 0;
 // The candidate list, threaded through one array indexed by symbol number:
 // each element holds the next candidate; 0 ends the list and marks absence
 // (the last candidate is recognised as the tail).
-static short candidate_next[ZP_SYMBOL_COUNT + 2];
+static short candidate_next[ZP_ANY_SYMBOL_COUNT + 2];
 static int candidate_head = 0;
 static int candidate_tail = 0;
 
@@ -368,7 +372,7 @@ static bool candidate_present(int symbol) {
 }
 
 static void candidates_add_state(int state) {
-    const int16_t* list = &zp_action_symbols[zp_action_symbols_start[zr_state_number(state)]];
+    const int16_t* list = &zp_tables->action_symbols[zp_tables->action_symbols_start[zr_state_number(state)]];
     for (; *list != 0; ++list) {
         int t = *list;
         if (t == ZP_END_OF_INPUT || t == ZP_ERROR_TERMINAL || candidate_present(t)) continue;
@@ -386,7 +390,7 @@ static int next_state(const uint16_t* states, int top, int position) {
     ZrTrial trial(states, top);
     int act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
     while (zr_is_reduce(act)) {
-        if (!trial_reduce(trial, act, zp_rule_length[act], nullptr)) break;
+        if (!trial_reduce(trial, act, zp_tables->rule_length[act], nullptr)) break;
         act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
     }
     return trial.at(trial.top);
@@ -404,11 +408,11 @@ static int merge_candidate(int state, int p) {
     if (length > ZR_MAX_JOINED || length <= 0) return 0;
     if (la > 0) memcpy(joined, a->text, la);
     if (lb > 0) memcpy(joined + la, b->text, lb);
-    const int16_t* list = &zp_action_symbols[zp_action_symbols_start[zr_state_number(state)]];
+    const int16_t* list = &zp_tables->action_symbols[zp_tables->action_symbols_start[zr_state_number(state)]];
     for (; *list != 0; ++list) {
         int index = zr_name_index(*list);
-        if (zp_name_length[index] != length) continue;
-        const char* name = &zp_name_chars[zp_name_start[index]];
+        if (zp_tables->name_length[index] != length) continue;
+        const char* name = &zp_tables->name_chars[zp_tables->name_start[index]];
         int i = 0;
         while (i < length && lower_ascii(name[i]) == lower_ascii(joined[i])) ++i;
         if (i == length) return *list;
@@ -416,46 +420,47 @@ static int merge_candidate(int state, int p) {
     return 0;
 }
 
-static void keep_scopes() {
-    repair.scope_depth = zr_scope_depth;
-    repair.scope_index = zp_scope_index;
-    repair.scope_position = zp_scope_position;
-    if (kept_capacity < zr_scope_depth + 1) {
+static void keep_scopes(Repair& repair, const ZrScopes& scopes) {
+    repair.scope_depth = scopes.depth;
+    repair.scope_index = scopes.index;
+    repair.scope_position = scopes.position;
+    if (kept_capacity < scopes.depth + 1) {
         int capacity = zp_stack_capacity;
         int16_t* index = static_cast<int16_t*>(zp_realloc(kept_scope_index, capacity * sizeof(int16_t)));
         if (index != nullptr) kept_scope_index = index;
         int16_t* position =
             static_cast<int16_t*>(zp_realloc(kept_scope_position, capacity * sizeof(int16_t)));
         if (position != nullptr) kept_scope_position = position;
-        if (index == nullptr || position == nullptr) return;  // report from the shared arrays
+        if (index == nullptr || position == nullptr) return;  // report from the trial's records
         kept_capacity = capacity;
     }
-    for (int d = 0; d <= zr_scope_depth; ++d) {
-        kept_scope_index[d] = zp_scope_index[d];
-        kept_scope_position[d] = zp_scope_position[d];
+    for (int d = 0; d <= scopes.depth; ++d) {
+        kept_scope_index[d] = scopes.index[d];
+        kept_scope_position[d] = scopes.position[d];
     }
     repair.scope_index = kept_scope_index;
     repair.scope_position = kept_scope_position;
 }
 
-static void distance_check(uint16_t* states, int top, int p) {
+static void distance_check(Repair& repair, uint16_t* states, int top, int p) {
     const int line_break_next = zr_buffer[p + 1]->line_break;
     // Scope completion.
-    zr_scope_buffer_position = p;
-    zr_scope_distance = repair.distance;
-    zr_scope_trial(states, top);
-    if (zr_scope_distance > repair.distance) {
-        repair.code = ZR_SCOPE;
-        repair.distance = zr_scope_distance;
+    ZrScopes scopes;
+    scopes.buffer_position = p;
+    scopes.distance = repair.distance;
+    zr_scope_trial(states, top, scopes);
+    if (scopes.distance > repair.distance) {
+        repair.code = ZEB_MSG_SCOPE_COMPLETED;
+        repair.distance = scopes.distance;
         repair.similarity = 10;
-        keep_scopes();
+        keep_scopes(repair, scopes);
     }
     // Merge of the tokens at p and p + 1.
     int merged = merge_candidate(states[top], p);
     if (merged != 0) {
         int d = zr_parse_check(states, top, merged, p + 2);
         if (d > repair.distance || (d == repair.distance && repair.similarity < 10)) {
-            repair.code = ZR_MERGE;
+            repair.code = ZEB_MSG_MERGED;
             repair.symbol = merged;
             repair.distance = d;
             repair.similarity = 10;
@@ -466,7 +471,7 @@ static void distance_check(uint16_t* states, int top, int p) {
         int d = zr_parse_check(states, top, zr_kinds[p + 1], p + 2);
         int k = (zr_kinds[p] == T_EOLN && line_break_next) ? 10 : 0;
         if (d > repair.distance || (d == repair.distance && k > repair.similarity)) {
-            repair.code = ZR_DELETION;
+            repair.code = ZEB_MSG_DELETED;
             repair.distance = d;
             repair.similarity = k;
         }
@@ -482,7 +487,7 @@ static void distance_check(uint16_t* states, int top, int p) {
         int k = (c == T_EOLN && zr_buffer[p]->line_break) ? 10 : 0;
         int d = zr_parse_check(states, top, c, p);
         if (d > repair.distance || (d == repair.distance && k > repair.similarity)) {
-            repair.code = ZR_INSERTION;
+            repair.code = ZEB_MSG_EXPECTED_AFTER;
             repair.symbol = c;
             repair.distance = d;
             repair.similarity = k;
@@ -492,12 +497,12 @@ static void distance_check(uint16_t* states, int top, int p) {
         int k = (c == T_EOLN && line_break_next) ? 10 : terminal_similarity(c, zr_buffer[p]);
         int d = zr_parse_check(states, top, c, p + 1);
         if (d > repair.distance) {
-            repair.code = ZR_SUBSTITUTION;
+            repair.code = ZEB_MSG_SUBSTITUTED;
             repair.symbol = c;
             repair.distance = d;
             repair.similarity = k;
         } else if (d == repair.distance && k > repair.similarity) {
-            repair.code = ZR_SUBSTITUTION;
+            repair.code = ZEB_MSG_SUBSTITUTED;
             repair.symbol = c;
             repair.similarity = k;
         }
@@ -509,19 +514,19 @@ static void distance_check(uint16_t* states, int top, int p) {
 
     // Nonterminals of the top state: in place of the token at p, or before it.
     const int16_t* list =
-        &zp_nonterminal_candidates[zp_nonterminal_candidates_start[zr_state_number(states[top])]];
+        &zp_tables->nonterminal_candidates[zp_tables->nonterminal_candidates_start[zr_state_number(states[top])]];
     for (; *list != 0; ++list) {
-        int s = ZP_SYMBOL_COUNT + *list;
+        int s = zp_tables->symbol_count + *list;
         int d = zr_parse_check(states, top, s, p + 1);
         if (d > repair.distance) {
-            repair.code = ZR_INVALID;
+            repair.code = ZEB_MSG_INVALID;
             repair.symbol = s;
             repair.distance = d;
             repair.similarity = 0;
         }
         d = zr_parse_check(states, top, s, p);
-        if (d > repair.distance || (d == repair.distance && repair.code == ZR_INVALID)) {
-            repair.code = ZR_INSERTION;
+        if (d > repair.distance || (d == repair.distance && repair.code == ZEB_MSG_INVALID)) {
+            repair.code = ZEB_MSG_EXPECTED_AFTER;
             repair.symbol = s;
             repair.distance = d;
             repair.similarity = 0;
@@ -536,10 +541,11 @@ static bool secondary_check(uint16_t* states, int top, int p, int D) {
         int d = zr_parse_check(states, q, zr_kinds[p], p + 1);
         if (d - p + 1 > ZR_MIN_DISTANCE && d > D) return true;
     }
-    zr_scope_buffer_position = p + 1;
-    zr_scope_distance = D;
-    zr_scope_trial(states, top);
-    return zr_scope_distance - p > ZR_MIN_DISTANCE && zr_scope_distance > D;
+    ZrScopes scopes;
+    scopes.buffer_position = p + 1;
+    scopes.distance = D;
+    zr_scope_trial(states, top, scopes);
+    return scopes.distance - p > ZR_MIN_DISTANCE && scopes.distance > D;
 }
 
 static void select_configuration(int p) {
@@ -556,7 +562,7 @@ static void select_configuration(int p) {
     }
 }
 
-static void report_primary(int p) {
+static void report_primary(Repair& repair, int p) {
     const uint16_t* S = zp_state_stack;
     int T = zp_state_top;
     Token_* cur = zr_buffer[p];
@@ -570,42 +576,39 @@ static void report_primary(int p) {
     }
     int s = repair.symbol;
     switch (repair.code) {
-    case ZR_BEFORE:
-    case ZR_INSERTION: {
+    case ZEB_MSG_INSERTED_BEFORE:
+    case ZEB_MSG_EXPECTED_AFTER: {
         int name = zr_is_nonterminal_code(s) ? zr_nonterminal_name(S[T], s, p)
                                              : terminal_name(S, T, s, p);
-        Token_* end = repair.code == ZR_BEFORE ? cur : prev;
-        errmsg(0, static_cast<unsigned char>(repair.code), static_cast<short>(name),
-               end->location, end);
+        Token_* end = repair.code == ZEB_MSG_INSERTED_BEFORE ? cur : prev;
+        zr_report(repair.code, name, end->location, end);
         break;
     }
-    case ZR_INVALID:
-        errmsg(0, ZR_INVALID, static_cast<short>(zr_nonterminal_name(S[T], s, p + 1)),
-               cur->location, cur);
+    case ZEB_MSG_INVALID:
+        zr_report(ZEB_MSG_INVALID, zr_nonterminal_name(S[T], s, p + 1), cur->location, cur);
         break;
-    case ZR_SUBSTITUTION: {
+    case ZEB_MSG_SUBSTITUTED: {
         int own = zr_name_index(s);
         int name = own;
-        int code = ZR_SUBSTITUTION;
+        int code = ZEB_MSG_SUBSTITUTED;
         if (repair.similarity < 6) {
             name = terminal_name(S, T, s, p + 1);
-            if (name != own) code = ZR_INVALID;
+            if (name != own) code = ZEB_MSG_INVALID;
         }
-        errmsg(0, static_cast<unsigned char>(code), static_cast<short>(name), cur->location, cur);
+        zr_report(code, name, cur->location, cur);
         break;
     }
-    case ZR_MERGE:
-        errmsg(0, ZR_MERGE, static_cast<short>(zr_name_index(s)), cur->location, zr_buffer[p + 1]);
+    case ZEB_MSG_MERGED:
+        zr_report(ZEB_MSG_MERGED, zr_name_index(s), cur->location, zr_buffer[p + 1]);
         break;
-    case ZR_DELETION:
-        errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(ZP_ERROR_TERMINAL)),
-               cur->location, cur);
+    case ZEB_MSG_DELETED:
+        zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), cur->location, cur);
         break;
-    case ZR_SCOPE:
+    case ZEB_MSG_SCOPE_COMPLETED:
         for (int d = 0; d <= repair.scope_depth; ++d)
-            errmsg(0, ZR_SCOPE, static_cast<short>(-repair.scope_index[d]),
-                   zp_location_stack[repair.scope_position[d]], prev);
-        repair.symbol = ZP_SYMBOL_COUNT + zp_scope_lhs[repair.scope_index[repair.scope_depth]];
+            zr_report(ZEB_MSG_SCOPE_COMPLETED, -repair.scope_index[d],
+                      zp_location_stack[repair.scope_position[d]], prev);
+        repair.symbol = zp_tables->symbol_count + zp_tables->scope_lhs[repair.scope_index[repair.scope_depth]];
         zp_state_top = repair.scope_position[repair.scope_depth];
         break;
     default:
@@ -613,12 +616,12 @@ static void report_primary(int p) {
     }
 }
 
-static void apply_primary(int p) {
+static void apply_primary(const Repair& repair, int p) {
     Token_ record;
     switch (repair.code) {
-    case ZR_BEFORE:
-    case ZR_INSERTION:
-    case ZR_SCOPE:
+    case ZEB_MSG_INSERTED_BEFORE:
+    case ZEB_MSG_EXPECTED_AFTER:
+    case ZEB_MSG_SCOPE_COMPLETED:
         if (p == 0) {
             Token_ records[2] = {*zr_buffer[0], *zr_buffer[0]};
             records[0].kind = static_cast<short>(repair.symbol);
@@ -630,20 +633,20 @@ static void apply_primary(int p) {
             zr_place(&record, 1, zr_buffer[p]);
         }
         break;
-    case ZR_INVALID:
-    case ZR_SUBSTITUTION:
+    case ZEB_MSG_INVALID:
+    case ZEB_MSG_SUBSTITUTED:
         record = *zr_buffer[p];
         record.kind = static_cast<short>(repair.symbol);
         zr_consume(p);
         zr_place(&record, 1, zr_buffer[p + 1]);
         break;
-    case ZR_MERGE:
+    case ZEB_MSG_MERGED:
         record = *zr_buffer[p];
         record.kind = static_cast<short>(repair.symbol);
         zr_consume(p + 1);
         zr_place(&record, 1, zr_buffer[p + 2]);
         break;
-    case ZR_DELETION:
+    case ZEB_MSG_DELETED:
         zr_consume(p);
         zr_place(nullptr, 0, zr_buffer[p + 1]);
         break;
@@ -652,22 +655,21 @@ static void apply_primary(int p) {
     }
 }
 
-static bool primary_phase() {
-    repair = Repair();
-    repair.position = 1;
+static bool primary_phase(const ZrUsable& usable) {
+    Repair repair;
     if (zp_next_top != -1) {
         repair.position = 2;
-        distance_check(zp_next_stack, zp_next_top, 2);
+        distance_check(repair, zp_next_stack, zp_next_top, 2);
     }
     int distance = repair.distance, similarity = repair.similarity;
-    if (zr_state_stack_usable) {
-        distance_check(zp_state_stack, zp_state_top, 1);
+    if (usable.state_stack) {
+        distance_check(repair, zp_state_stack, zp_state_top, 1);
         if (repair.distance > distance || repair.similarity > similarity) repair.position = 1;
     }
-    if (zr_prev_stack_usable) {
+    if (usable.prev_stack) {
         distance = repair.distance;
         similarity = repair.similarity;
-        distance_check(zp_prev_stack, zp_prev_top, 0);
+        distance_check(repair, zp_prev_stack, zp_prev_top, 0);
         if (repair.distance > distance || repair.similarity > similarity) repair.position = 0;
     }
     bool secondary_better = zp_next_top != -1
@@ -677,63 +679,63 @@ static bool primary_phase() {
 
     int p = repair.position;
     int effective = repair.distance - p + 1;
-    if (repair.code == ZR_INVALID || repair.code == ZR_DELETION ||
-        repair.code == ZR_SUBSTITUTION || repair.code == ZR_MERGE)
+    if (repair.code == ZEB_MSG_INVALID || repair.code == ZEB_MSG_DELETED ||
+        repair.code == ZEB_MSG_SUBSTITUTED || repair.code == ZEB_MSG_MERGED)
         --effective;
     if (effective < ZR_MIN_DISTANCE || repair.code == 0) return false;
-    if (repair.code == ZR_INSERTION && (p == 0 || zr_buffer[p - 1]->text == nullptr))
-        repair.code = ZR_BEFORE;
+    if (repair.code == ZEB_MSG_EXPECTED_AFTER && (p == 0 || zr_buffer[p - 1]->text == nullptr))
+        repair.code = ZEB_MSG_INSERTED_BEFORE;
 
     select_configuration(p);
-    report_primary(p);
-    apply_primary(p);
+    report_primary(repair, p);
+    apply_primary(repair, p);
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Entry.
 
-bool zp_recovery_start() {
+bool zp_recovery_start(int stack_capacity) {
     classify_symbols();
-    return zr_pool_start();
+    return zr_storage_start(stack_capacity);
 }
 
+bool zp_recovery_grow(int stack_capacity) { return zr_storage_grow(stack_capacity); }
+
 void zp_recovery_free() {
-    zr_pool_free();
+    zr_storage_free();
     zp_free(kept_scope_index);
     zp_free(kept_scope_position);
     kept_scope_index = kept_scope_position = nullptr;
     kept_capacity = 0;
 }
 
-bool zr_state_stack_usable = true;
-bool zr_prev_stack_usable = true;
-
 // The tokens whose shifts are recorded but not yet performed are the
 // previous token and, when the error was found on the token after it, the
 // current one.
-static void decide_usable_configurations() {
-    bool next = zp_next_top != -1;
-    bool current_ends = next && zr_kinds[1] == T_SEMICOLON;
+static ZrUsable usable_configurations() {
+    bool current_ends = zp_next_top != -1 && zr_kinds[1] == T_SEMICOLON;
     bool previous_ends = zr_kinds[0] == T_SEMICOLON;
-    zr_state_stack_usable = !current_ends;
+    ZrUsable usable;
+    usable.state_stack = !current_ends;
     // The previous stack is usable only while the previous token is the one
     // right before the current token (no repaired record between them).
-    zr_prev_stack_usable = zp_prev_top != -1 && zp_previous->next == zp_current &&
-                           !current_ends && !previous_ends;
+    usable.prev_stack = zp_prev_top != -1 && zp_previous->next == zp_current && !current_ends &&
+                        !previous_ends;
+    return usable;
 }
 
 bool zp_recover() {
     zr_fill_buffer(zp_previous);
-    decide_usable_configurations();
+    const ZrUsable usable = usable_configurations();
     if (keyword_as_identifier()) return true;
-    if (primary_phase()) return true;
-    if (zr_secondary_phase()) return true;
+    if (primary_phase(usable)) return true;
+    if (zr_secondary_phase(usable)) return true;
     if (zp_current->kind == ZP_END_OF_INPUT) {
-        errmsg(0, ZR_END, static_cast<short>(zr_name_index(ZP_END_OF_INPUT)),
-               zp_previous->location, zp_previous);
+        zr_report(ZEB_MSG_END_REACHED, zr_name_index(ZP_END_OF_INPUT), zp_previous->location,
+                  zp_previous);
         return false;
     }
-    zr_panic_steps();
+    zr_panic_steps(usable);
     return true;
 }

@@ -16,28 +16,18 @@ enum {
     ZR_MAX_JOINED = 39     /* longest text compared by merge and similarity */
 };
 
-/* Message codes of the recovery. */
-enum {
-    ZR_BEFORE = 1,
-    ZR_INSERTION = 2,
-    ZR_INVALID = 3,
-    ZR_SUBSTITUTION = 4,
-    ZR_DELETION = 5,
-    ZR_MERGE = 6,
-    ZR_MISPLACED = 7,
-    ZR_SCOPE = 8,
-    ZR_SECONDARY = 10,
-    ZR_END = 11
-};
 
-/* Configurations that a repair may resume from. A statement whose ending
- * SEMICOLON was shifted before the error is complete: a repair from a
+/* The configurations that a repair may resume from. A statement whose
+ * ending SEMICOLON was shifted before the error is complete: a repair from a
  * configuration before that SEMICOLON would parse it again without its
  * statement, or delete it, and so undo the statement. Decided once per
  * recovery, from the tokens the error was found at (the panic steps move the
- * buffer on, not the configurations). */
-extern bool zr_state_stack_usable;
-extern bool zr_prev_stack_usable;
+ * buffer on, not the configurations). The next stack is usable whenever it
+ * exists. */
+struct ZrUsable {
+    bool state_stack;
+    bool prev_stack;
+};
 
 /* Look-ahead buffer: position p names a token, p + 1 the one after it.
  * zr_kinds mirrors the kinds of the buffered tokens. */
@@ -48,11 +38,11 @@ void zr_fill_buffer(Token_* first);
 /* Recomputes zr_kinds after a token's kind was changed in place. */
 void zr_refresh_kinds();
 
-inline bool zr_is_reduce(int value) { return value >= 1 && value <= ZP_RULE_COUNT; }
-inline int zr_lhs(int rule) { return zp_action[rule]; }
-inline int zr_state_number(int base) { return -zp_check[base]; }
-inline int zr_accessing_symbol(int base) { return zp_accessing_symbol[zr_state_number(base)]; }
-inline bool zr_is_nonterminal_code(int symbol) { return symbol > ZP_SYMBOL_COUNT; }
+inline bool zr_is_reduce(int value) { return value >= 1 && value <= zp_tables->rule_count; }
+inline int zr_lhs(int rule) { return zp_tables->action[rule]; }
+inline int zr_state_number(int base) { return -zp_tables->check[base]; }
+inline int zr_accessing_symbol(int base) { return zp_tables->accessing_symbol[zr_state_number(base)]; }
+inline bool zr_is_nonterminal_code(int symbol) { return symbol > zp_tables->symbol_count; }
 int zr_name_index(int symbol);
 /* The terminals that the keyword-as-identifier repair may turn into an
  * identifier. */
@@ -91,29 +81,43 @@ int zr_lookup(int state, int kind, int after);
 /* The parse check: consumes `symbol` (a terminal standing at position - 1, or
  * a recovery-encoded nonterminal entered by its goto) and then the buffered
  * tokens from `position` on, on a trial copy of the configuration; returns
- * the position of the first token it cannot consume, at most 30. */
-int zr_parse_check(const uint16_t* states, int top, int symbol, int position);
-/* True when the last parse check ended at the accept action: it consumed
- * everything up to the real end of the input. */
-extern bool zr_check_accepted;
+ * the position of the first token it cannot consume, at most 30. *accepted
+ * tells whether it ended at the accept action, having consumed everything to
+ * the real end of the input. */
+int zr_parse_check(const uint16_t* states, int top, int symbol, int position,
+                   bool* accepted = nullptr);
+
+/* Records one message of the recovery (an error) ending at `end`. */
+void zr_report(int code, int name_index, uint32_t start, Token_* end);
 
 /* Display-name index of the phrase a nonterminal completes when entered
  * from state s0 before the token at `position`. */
 int zr_nonterminal_name(int s0, int symbol, int position);
 
-/* Scope trial (scope.cpp). The caller sets the buffer position and the
+/* Scope trial (scope.cpp): the caller sets the buffer position and the
  * distance to beat; the trial raises the distance and records the scopes
- * 0 .. zr_scope_depth in zp_scope_index / zp_scope_position. */
-extern int zr_scope_buffer_position;
-extern int zr_scope_distance;
-extern int zr_scope_depth;
-void zr_scope_trial(uint16_t* states, int top);
-bool zr_pool_start();
-void zr_pool_free();
+ * 0 .. depth it completes. The records stay valid until the next trial. */
+struct ZrScopes {
+    int buffer_position = 1;  /* where the input after the completed scopes begins */
+    int distance = 0;
+    int depth = 0;            /* the deepest scope of the best repair */
+    const int16_t* index = nullptr;     /* scope number by depth */
+    const int16_t* position = nullptr;  /* its stack position */
+    /* The recovery-encoded left-hand side of the scope at the deepest depth:
+     * what the repair enters. */
+    int entered_symbol() const;
+};
+void zr_scope_trial(uint16_t* states, int top, ZrScopes& scopes);
+/* Storage sized with the parser's stacks (scope records, state-seen lists)
+ * and the state pool: taken at parse start, grown with the stacks, freed by
+ * free_states(). False when storage runs out. */
+bool zr_storage_start(int stack_capacity);
+bool zr_storage_grow(int stack_capacity);
+void zr_storage_free();
 
 /* Secondary phase and panic steps (secondary.cpp). */
-bool zr_secondary_phase();
-void zr_panic_steps();
+bool zr_secondary_phase(const ZrUsable& usable);
+void zr_panic_steps(const ZrUsable& usable);
 
 /* Ring edits. zr_consume(n) consumes n tokens as the driver does; zr_place
  * puts the given records (copies, at most two) in front of `tail` through

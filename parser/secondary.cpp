@@ -17,11 +17,18 @@ struct SecondaryRepair {
     int found_on;  // 0 none, 1 state stack, 2 next stack
 };
 enum { FOUND_NONE = 0, FOUND_STATE = 1, FOUND_NEXT = 2 };
-}  // namespace
 
-static SecondaryRepair fix;
-static SecondaryRepair misplaced;
-static int last_index = 1;
+// One run of the secondary phase.
+struct Search {
+    explicit Search(const ZrUsable& configurations) : usable(configurations) {}
+    const ZrUsable& usable;
+    SecondaryRepair fix{};        // the repair
+    SecondaryRepair misplaced{};  // the best misplaced construct
+    int last_index = 1;           // of the buffer being searched
+    uint32_t reported_start = 0;  // the earliest start of the repair's messages
+    ZrScopes scopes;              // of a scope repair
+};
+}  // namespace
 
 // Buffer from the current token on, closed by a copy of its last token
 // taken as the end of the input (in the first spare record).
@@ -41,19 +48,21 @@ static int compute_last_index() {
     return last + 1;
 }
 
-static int check_to_last(const uint16_t* states, int top, int symbol, int position) {
-    int d = zr_parse_check(states, top, symbol, position);
-    return d == ZR_MAX_DISTANCE ? last_index : d;
+static int check_to_last(const Search& search, const uint16_t* states, int top, int symbol,
+                         int position, bool* accepted = nullptr) {
+    int d = zr_parse_check(states, top, symbol, position, accepted);
+    return d == ZR_MAX_DISTANCE ? search.last_index : d;
 }
 
-static bool misplacement_search(const uint16_t* states, int top) {
+static bool misplacement_search(Search& search, const uint16_t* states, int top) {
+    SecondaryRepair& misplaced = search.misplaced;
     bool changed = false;
     uint32_t remembered = zr_buffer[1]->location;
     int stack_deletions = 0;
     for (int q = top - 1; q >= 0; --q) {
         if (zp_location_stack[q] < remembered) ++stack_deletions;
         remembered = zp_location_stack[q];
-        int d = check_to_last(states, q, zr_kinds[1], 2);
+        int d = check_to_last(search, states, q, zr_kinds[1], 2);
         if (d > ZR_MIN_DISTANCE &&
             d - stack_deletions > misplaced.distance - misplaced.deletions) {
             misplaced.stack_position = q;
@@ -65,7 +74,9 @@ static bool misplacement_search(const uint16_t* states, int top) {
     return changed;
 }
 
-static bool sequence_search(const uint16_t* states, int top) {
+static bool sequence_search(Search& search, const uint16_t* states, int top) {
+    SecondaryRepair& fix = search.fix;
+    const int last_index = search.last_index;
     bool changed = false;
     uint32_t remembered = zr_buffer[1]->location;
     int stack_deletions = 0;
@@ -73,15 +84,15 @@ static bool sequence_search(const uint16_t* states, int top) {
         if (zp_location_stack[q] < remembered) ++stack_deletions;
         remembered = zp_location_stack[q];
         const int16_t* candidates =
-            &zp_nonterminal_candidates[zp_nonterminal_candidates_start[zr_state_number(states[q])]];
+            &zp_tables->nonterminal_candidates[zp_tables->nonterminal_candidates_start[zr_state_number(states[q])]];
         for (int i = 1; i <= last_index - 2 && fix.deletions >= stack_deletions + i - 1; ++i) {
             // Positions 1 .. i - 1 deleted.
-            int d = check_to_last(states, q, zr_kinds[i], i + 1);
+            int d = check_to_last(search, states, q, zr_kinds[i], i + 1);
             if (d - i + 1 > ZR_MIN_DISTANCE) {
                 int k = stack_deletions + i - 1;
                 int gain = fix.distance - fix.deletions;
-                if (k < fix.deletions || d - k > gain || (fix.code == ZR_SECONDARY && d - k == gain)) {
-                    fix.code = ZR_DELETION;
+                if (k < fix.deletions || d - k > gain || (fix.code == ZEB_MSG_SECONDARY && d - k == gain)) {
+                    fix.code = ZEB_MSG_DELETED;
                     fix.distance = d;
                     fix.stack_position = q;
                     fix.buffer_position = i;
@@ -91,12 +102,12 @@ static bool sequence_search(const uint16_t* states, int top) {
             }
             // The same stretch replaced by a nonterminal.
             for (const int16_t* n = candidates; *n != 0; ++n) {
-                int s = ZP_SYMBOL_COUNT + *n;
-                d = check_to_last(states, q, s, i);
+                int s = zp_tables->symbol_count + *n;
+                d = check_to_last(search, states, q, s, i);
                 if (d - i + 1 > ZR_MIN_DISTANCE) {
                     int k = stack_deletions + i - 1;
                     if (k < fix.deletions || d - k > fix.distance - fix.deletions) {
-                        fix.code = ZR_SECONDARY;
+                        fix.code = ZEB_MSG_SECONDARY;
                         fix.symbol = s;
                         fix.distance = d;
                         fix.stack_position = q;
@@ -115,17 +126,19 @@ static bool sequence_search(const uint16_t* states, int top) {
 // left after a stretch: a deletion after which the rest parses to the end
 // is as good. The fewest deletions win, as in the search above; tried only
 // when nothing else repairs, so that no other outcome changes.
-static bool to_end_search(const uint16_t* states, int top) {
+static bool to_end_search(Search& search, const uint16_t* states, int top) {
+    SecondaryRepair& fix = search.fix;
     bool changed = false;
     uint32_t remembered = zr_buffer[1]->location;
     int stack_deletions = 0;
     for (int q = top; q >= 0 && fix.deletions >= stack_deletions; --q) {
         if (zp_location_stack[q] < remembered) ++stack_deletions;
         remembered = zp_location_stack[q];
-        for (int i = 1; i < last_index && fix.deletions > stack_deletions + i - 1; ++i) {
-            int d = check_to_last(states, q, zr_kinds[i], i + 1);
-            if (!zr_check_accepted) continue;
-            fix.code = ZR_DELETION;
+        for (int i = 1; i < search.last_index && fix.deletions > stack_deletions + i - 1; ++i) {
+            bool accepted = false;
+            int d = check_to_last(search, states, q, zr_kinds[i], i + 1, &accepted);
+            if (!accepted) continue;
+            fix.code = ZEB_MSG_DELETED;
             fix.distance = d;
             fix.stack_position = q;
             fix.buffer_position = i;
@@ -137,40 +150,40 @@ static bool to_end_search(const uint16_t* states, int top) {
     return changed;
 }
 
-// The earliest start of the messages the last secondary repair recorded.
-static uint32_t reported_start = 0;
-
-static void report(int code, int name, uint32_t start, Token_* end) {
-    errmsg(0, static_cast<unsigned char>(code), static_cast<short>(name), start, end);
+static void report(Search& search, int code, int name, uint32_t start, Token_* end) {
+    zr_report(code, name, start, end);
     uint32_t covered = start < end->location ? start : end->location;
-    if (covered < reported_start) reported_start = covered;
+    if (covered < search.reported_start) search.reported_start = covered;
 }
 
-static void report_secondary() {
+static void report_secondary(Search& search) {
+    const SecondaryRepair& fix = search.fix;
     const uint16_t* S = zp_state_stack;
-    reported_start = UINT32_MAX;
+    search.reported_start = UINT32_MAX;
     switch (fix.code) {
-    case ZR_DELETION:
-    case ZR_MISPLACED:
-    case ZR_SECONDARY: {
-        int name = fix.code == ZR_SECONDARY
+    case ZEB_MSG_DELETED:
+    case ZEB_MSG_MISPLACED:
+    case ZEB_MSG_SECONDARY: {
+        int name = fix.code == ZEB_MSG_SECONDARY
                        ? zr_nonterminal_name(S[fix.stack_position], fix.symbol, fix.buffer_position)
                        : zr_name_index(ZP_ERROR_TERMINAL);
-        report(fix.code, name, zp_location_stack[fix.stack_position],
+        report(search, fix.code, name, zp_location_stack[fix.stack_position],
                zr_buffer[fix.buffer_position - 1]);
         zp_state_top = static_cast<short>(fix.stack_position);
         break;
     }
-    case ZR_SCOPE: {
+    case ZEB_MSG_SCOPE_COMPLETED: {
         Token_* end = zr_buffer[0];
         if (zp_state_top > fix.stack_position) {
             uint32_t start = zp_location_stack[fix.stack_position];
-            report(ZR_DELETION, zr_name_index(ZP_ERROR_TERMINAL), start, end);
+            report(search, ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start, end);
             end->location = start;
         }
-        for (int d = 0; d <= zr_scope_depth; ++d)
-            report(ZR_SCOPE, -zp_scope_index[d], zp_location_stack[zp_scope_position[d]], end);
-        zp_state_top = zp_scope_position[zr_scope_depth];
+        const ZrScopes& scopes = search.scopes;
+        for (int d = 0; d <= scopes.depth; ++d)
+            report(search, ZEB_MSG_SCOPE_COMPLETED, -scopes.index[d],
+                   zp_location_stack[scopes.position[d]], end);
+        zp_state_top = scopes.position[scopes.depth];
         break;
     }
     default:
@@ -180,35 +193,37 @@ static void report_secondary() {
 
 // The next stack becomes the configuration to resume from, with the buffer
 // from the current token on: that token counts as consumed.
-static void adopt_next_stack(int next_last_index) {
+static void adopt_next_stack(Search& search, int next_last_index) {
     memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
     zp_state_top = zp_next_top;
     fill_from_current();
     zp_location_stack[zp_state_top] = zr_buffer[1]->location;
-    last_index = next_last_index;
+    search.last_index = next_last_index;
 }
 
 // A scope completed at the end of the input, on the configuration cut back
 // as far as it takes; records it in the repair.
-static bool end_of_input_scope(uint16_t* states, int top) {
-    if (zr_kinds[last_index] != ZP_END_OF_INPUT) return false;
-    zr_scope_buffer_position = last_index;
-    zr_scope_distance = 0;
+static bool end_of_input_scope(Search& search, uint16_t* states, int top) {
+    if (zr_kinds[search.last_index] != ZP_END_OF_INPUT) return false;
+    ZrScopes& scopes = search.scopes;
+    scopes.buffer_position = search.last_index;
+    scopes.distance = 0;
     for (int t = top; t >= 0; --t) {
-        zr_scope_trial(states, t);
-        if (zr_scope_distance > 0) {
-            fix.code = ZR_SCOPE;
-            fix.stack_position = t;
-            fix.symbol = ZP_SYMBOL_COUNT + zp_scope_lhs[zp_scope_index[zr_scope_depth]];
+        zr_scope_trial(states, t, scopes);
+        if (scopes.distance > 0) {
+            search.fix.code = ZEB_MSG_SCOPE_COMPLETED;
+            search.fix.stack_position = t;
+            search.fix.symbol = scopes.entered_symbol();
             return true;
         }
     }
     return false;
 }
 
-bool zr_secondary_phase() {
-    fix = SecondaryRepair();
-    misplaced = SecondaryRepair();
+static bool secondary_phase(Search& search) {
+    SecondaryRepair& fix = search.fix;
+    SecondaryRepair& misplaced = search.misplaced;
+    int& last_index = search.last_index;
     int next_last_index = 1;
     if (zp_next_top != -1) {
         fill_from_current();
@@ -216,12 +231,12 @@ bool zr_secondary_phase() {
         uint32_t saved = zp_location_stack[zp_next_top];
         zp_location_stack[zp_next_top] = zr_buffer[1]->location;
         misplaced.deletions = zp_next_top;
-        if (misplacement_search(zp_next_stack, zp_next_top)) {
+        if (misplacement_search(search, zp_next_stack, zp_next_top)) {
             misplaced.distance += 1;
             misplaced.found_on = FOUND_NEXT;
         }
         fix.deletions = zp_next_top + ZR_BUFFER_SIZE - 1;
-        if (sequence_search(zp_next_stack, zp_next_top)) {
+        if (sequence_search(search, zp_next_stack, zp_next_top)) {
             fix.found_on = FOUND_NEXT;
             fix.distance += 1;
         }
@@ -233,15 +248,15 @@ bool zr_secondary_phase() {
 
     zr_fill_buffer(zp_previous);
     last_index = compute_last_index();
-    if (zr_state_stack_usable) {
-        if (misplacement_search(zp_state_stack, zp_state_top)) misplaced.found_on = FOUND_STATE;
-        if (sequence_search(zp_state_stack, zp_state_top)) fix.found_on = FOUND_STATE;
+    if (search.usable.state_stack) {
+        if (misplacement_search(search, zp_state_stack, zp_state_top)) misplaced.found_on = FOUND_STATE;
+        if (sequence_search(search, zp_state_stack, zp_state_top)) fix.found_on = FOUND_STATE;
     }
 
     if (misplaced.distance > ZR_MIN_DISTANCE &&
         (misplaced.deletions <= fix.deletions ||
          misplaced.distance - misplaced.deletions >= fix.distance - fix.deletions)) {
-        fix.code = ZR_MISPLACED;
+        fix.code = ZEB_MSG_MISPLACED;
         fix.stack_position = misplaced.stack_position;
         fix.distance = misplaced.distance;
         fix.deletions = misplaced.deletions;
@@ -249,34 +264,36 @@ bool zr_secondary_phase() {
         fix.buffer_position = 1;
     }
 
-    if (fix.found_on == FOUND_NEXT) adopt_next_stack(next_last_index);
+    if (fix.found_on == FOUND_NEXT) adopt_next_stack(search, next_last_index);
 
     // A scope completed after the deleted stretch.
-    if (fix.code == ZR_DELETION || fix.code == ZR_SECONDARY) {
-        zr_scope_distance = 0;
-        for (int b = 2; b <= fix.buffer_position && fix.code != ZR_SCOPE; ++b) {
-            zr_scope_buffer_position = b;
-            zr_scope_trial(zp_state_stack, zp_state_top);
-            int j = zr_scope_distance == ZR_MAX_DISTANCE ? last_index : zr_scope_distance;
+    if (fix.code == ZEB_MSG_DELETED || fix.code == ZEB_MSG_SECONDARY) {
+        // The distance to beat carries over from one buffer position to the next.
+        ZrScopes& scopes = search.scopes;
+        scopes.distance = 0;
+        for (int b = 2; b <= fix.buffer_position && fix.code != ZEB_MSG_SCOPE_COMPLETED; ++b) {
+            scopes.buffer_position = b;
+            zr_scope_trial(zp_state_stack, zp_state_top, scopes);
+            int j = scopes.distance == ZR_MAX_DISTANCE ? last_index : scopes.distance;
             int k = b - 1;
             if (j - k > ZR_MIN_DISTANCE && j - k > fix.distance - fix.deletions) {
-                fix.code = ZR_SCOPE;
-                fix.symbol = ZP_SYMBOL_COUNT + zp_scope_lhs[zp_scope_index[zr_scope_depth]];
+                fix.code = ZEB_MSG_SCOPE_COMPLETED;
+                fix.symbol = scopes.entered_symbol();
                 fix.stack_position = zp_state_top;
             }
         }
     }
 
     if (fix.code == 0) {
-        if (zr_state_stack_usable) {
-            end_of_input_scope(zp_state_stack, zp_state_top);
+        if (search.usable.state_stack) {
+            end_of_input_scope(search, zp_state_stack, zp_state_top);
         } else {
             // Only after the current token: the statement it ends stays.
             fill_from_current();
             last_index = next_last_index;
-            if (end_of_input_scope(zp_next_stack, zp_next_top)) {
+            if (end_of_input_scope(search, zp_next_stack, zp_next_top)) {
                 fix.found_on = FOUND_NEXT;
-                adopt_next_stack(next_last_index);
+                adopt_next_stack(search, next_last_index);
             } else {
                 zr_fill_buffer(zp_previous);
             }
@@ -291,24 +308,24 @@ bool zr_secondary_phase() {
             last_index = next_last_index;
             uint32_t saved = zp_location_stack[zp_next_top];
             zp_location_stack[zp_next_top] = zr_buffer[1]->location;
-            if (to_end_search(zp_next_stack, zp_next_top)) found = FOUND_NEXT;
+            if (to_end_search(search, zp_next_stack, zp_next_top)) found = FOUND_NEXT;
             zp_location_stack[zp_next_top] = saved;
         }
         zr_fill_buffer(zp_previous);
         last_index = compute_last_index();
-        if (zr_state_stack_usable && to_end_search(zp_state_stack, zp_state_top)) found = FOUND_STATE;
+        if (search.usable.state_stack && to_end_search(search, zp_state_stack, zp_state_top)) found = FOUND_STATE;
         if (found == FOUND_NONE) return false;
         fix.found_on = found;
-        if (found == FOUND_NEXT) adopt_next_stack(next_last_index);
+        if (found == FOUND_NEXT) adopt_next_stack(search, next_last_index);
     }
 
     // What is parsed again from the state stack must not reach the semantic
     // layer twice.
     if (fix.found_on != FOUND_NEXT) zp_frames_rewind(false);
 
-    report_secondary();
+    report_secondary(search);
 
-    if (fix.code == ZR_SCOPE) fix.buffer_position = 1;
+    if (fix.code == ZEB_MSG_SCOPE_COMPLETED) fix.buffer_position = 1;
     int b = fix.buffer_position;
     // The buffer starts at the current token when the repair was found on
     // the next stack: that token counts as consumed.
@@ -316,13 +333,18 @@ bool zr_secondary_phase() {
     Token_ record = *zr_buffer[b - 1];
     Token_* tail = zr_buffer[b];
     zr_consume(consumed);
-    if (fix.code == ZR_DELETION || fix.code == ZR_MISPLACED) {
+    if (fix.code == ZEB_MSG_DELETED || fix.code == ZEB_MSG_MISPLACED) {
         zr_place(nullptr, 0, tail);
     } else {
         record.kind = static_cast<short>(fix.symbol);
         zr_place(&record, 1, tail);
     }
     return true;
+}
+
+bool zr_secondary_phase(const ZrUsable& usable) {
+    Search search(usable);
+    return secondary_phase(search);
 }
 
 // ---------------------------------------------------------------------------
@@ -346,26 +368,38 @@ static bool statement_starts_at(const uint16_t* states, int level, int r) {
     // Past the ring's last record the buffer wraps to tokens already gone.
     int visible = ZR_BUFFER_SIZE - r;
     for (int p = visible + 1; p < ZR_BUFFER_SIZE; ++p) zr_kinds[p] = ZP_ERROR_TERMINAL;
-    int d = zr_parse_check(states, level, zr_kinds[1], 2);
-    bool starts = zr_check_accepted || d >= (visible < ZR_MAX_DISTANCE ? visible + 1 : ZR_MAX_DISTANCE);
+    bool accepted = false;
+    int d = zr_parse_check(states, level, zr_kinds[1], 2, &accepted);
+    bool starts = accepted || d >= (visible < ZR_MAX_DISTANCE ? visible + 1 : ZR_MAX_DISTANCE);
     for (int p = 1; p < d && !starts; ++p) starts = zr_kinds[p] == T_SEMICOLON;
     memcpy(zr_buffer, saved, sizeof saved);
     zr_refresh_kinds();
     return starts;
 }
 
-// The configuration a restart resumes from: the state stack, or when the
-// current token ends a statement, the next stack.
-static const uint16_t* restart_states(int* top) {
-    *top = zr_state_stack_usable ? zp_state_top : zp_next_top;
-    return zr_state_stack_usable ? zp_state_stack : zp_next_stack;
+// The configuration the panic steps resume from: the state stack, or when
+// the current token ends a statement, the next stack.
+static const uint16_t* restart_states(const ZrUsable& usable, int* top) {
+    *top = usable.state_stack ? zp_state_top : zp_next_top;
+    return usable.state_stack ? zp_state_stack : zp_next_stack;
+}
+
+// Makes that configuration the state stack. What is parsed again from the
+// state stack must not reach the semantic layer twice.
+static void resume_configuration(const ZrUsable& usable) {
+    if (usable.state_stack) {
+        zp_frames_rewind(false);
+    } else {
+        memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
+        zp_state_top = zp_next_top;
+    }
 }
 
 // First buffer position from `first` to `last` where a statement can begin;
 // 0 for none.
-static int find_statement_start(int first, int last) {
+static int find_statement_start(const ZrUsable& usable, int first, int last) {
     int top;
-    const uint16_t* states = restart_states(&top);
+    const uint16_t* states = restart_states(usable, &top);
     int level = statement_level(states, top);
     for (int r = first; r <= last && r < ZR_BUFFER_SIZE; ++r)
         if (statement_starts_at(states, level, r)) return r;
@@ -376,34 +410,28 @@ static int find_statement_start(int first, int last) {
 // before it and the unfinished statement on the stack are discarded under
 // one deletion message that starts at `start` or at the discarded
 // statement's first token.
-static void restart_statement(int r, uint32_t start) {
-    if (zr_state_stack_usable) {
-        zp_frames_rewind(false);
-    } else {
-        memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
-        zp_state_top = zp_next_top;
-    }
+static void restart_statement(const ZrUsable& usable, int r, uint32_t start) {
+    resume_configuration(usable);
     int level = statement_level(zp_state_stack, zp_state_top);
     uint32_t from = start;
     if (zp_state_top > level && zp_location_stack[level + 1] < from) from = zp_location_stack[level + 1];
-    errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(ZP_ERROR_TERMINAL)), from,
-           zr_buffer[r - 1]);
+    zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), from, zr_buffer[r - 1]);
     zp_state_top = static_cast<short>(level);
     zr_consume(r - 1);
 }
 
-void zr_panic_steps() {
+void zr_panic_steps(const ZrUsable& usable) {
     // With the current token ending a statement, the stretch begins after it
     // and so may the next statement.
-    uint32_t start = zr_state_stack_usable ? zp_current->location : zr_buffer[2]->location;
-    int first = zr_state_stack_usable ? 1 : 2;
+    uint32_t start = usable.state_stack ? zp_current->location : zr_buffer[2]->location;
+    int first = usable.state_stack ? 1 : 2;
     for (;;) {
         // Each step drops the tokens up to position 28 and, when the repair
         // is sought after the current token, the one at 29 with them: a
         // statement that begins among them is taken up instead.
-        int r = find_statement_start(first, ZR_PANIC_STEP + 1);
+        int r = find_statement_start(usable, first, ZR_PANIC_STEP + 1);
         if (r != 0) {
-            restart_statement(r, start);
+            restart_statement(usable, r, start);
             return;
         }
         if (zr_kinds[ZR_BUFFER_SIZE - 1] == ZP_END_OF_INPUT) break;
@@ -415,12 +443,13 @@ void zr_panic_steps() {
         // Copies: the repair refills the records.
         Token_ last_dropped = *zp_previous;
         Token_ skipped = *zp_current;
-        if (zr_secondary_phase()) {
+        Search search(usable);
+        if (secondary_phase(search)) {
             // The repair's own message starts after the dropped tokens when
             // it was found right at them: they get a message of their own.
-            if (reported_start > start)
-                errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(ZP_ERROR_TERMINAL)), start,
-                       fix.found_on == FOUND_NEXT ? &skipped : &last_dropped);
+            if (search.reported_start > start)
+                zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start,
+                          search.fix.found_on == FOUND_NEXT ? &skipped : &last_dropped);
             return;
         }
     }
@@ -430,20 +459,13 @@ void zr_panic_steps() {
             i = p;
             break;
         }
-    int r = find_statement_start(first, i);
+    int r = find_statement_start(usable, first, i);
     if (r != 0) {
-        restart_statement(r, start);
+        restart_statement(usable, r, start);
         return;
     }
-    errmsg(0, ZR_DELETION, static_cast<short>(zr_name_index(zp_previous->kind)), start,
-           zr_buffer[i]);
-    // The parse resumes at the end of the input, from the state stack or,
-    // when the current token ends a statement, after it.
-    if (zr_state_stack_usable) {
-        zp_frames_rewind(false);
-    } else {
-        memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
-        zp_state_top = zp_next_top;
-    }
+    zr_report(ZEB_MSG_DELETED, zr_name_index(zp_previous->kind), start, zr_buffer[i]);
+    // The parse resumes at the end of the input.
+    resume_configuration(usable);
     zr_consume(i);
 }

@@ -17,6 +17,19 @@
 
 #include <stdint.h>
 #include "table_constants.h"
+#include "parser/table_set.h"
+
+/* The table set of the run: the base grammar's unless the run's dialect
+ * selects the current one. The driver and the recovery read every table
+ * through it; the arrays below are the base set's own. */
+extern const ZpTableSet* zp_tables;
+
+/* Sizes for arrays that serve either set. */
+#ifndef ZP_ANY_SYMBOL_COUNT
+#define ZP_ANY_SYMBOL_COUNT ZP_SYMBOL_COUNT
+#define ZP_ANY_RULE_COUNT ZP_RULE_COUNT
+#define ZP_ANY_MAX_RULE_LENGTH ZP_MAX_RULE_LENGTH
+#endif
 
 /* action[0 .. ZP_RULE_COUNT]: left-hand side of each rule; then the rows. */
 extern const uint16_t zp_action[ZP_ACTION_SIZE];

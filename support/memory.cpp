@@ -38,8 +38,12 @@ void* zp_realloc(void* block, size_t bytes) {
 
 void zp_free(void* block) { free(block); }
 
-void zp_out_of_space() {
+void zp_report_out_of_space() {
     fputs("No more space\n", stdout);
     fflush(stdout);
-    throw ParserException(12);
+}
+
+void zp_out_of_space() {
+    zp_report_out_of_space();
+    throw ParserException(ZEB_OUTCOME_ERRORS);
 }

@@ -32,6 +32,9 @@ void zp_free(void* block);
 /* For storage the run cannot do without: prints "No more space" on standard
  * output and ends the run with ParserException 12. */
 [[noreturn]] void zp_out_of_space();
+/* Only the message, for storage whose owner stops on its own (the parser's
+ * stacks: the parse stops, the run goes on). */
+void zp_report_out_of_space();
 
 /* Test hook: the n-th allocation counted from now fails (n >= 1); the ones
  * after it succeed again. 0 disarms the hook. */
