@@ -26,6 +26,8 @@ static const char help[] =
     "  --trace[=FILE]   trace reductions and semantic steps (default: standard error)\n"
     "  --calls[=FILE]   show the population calls (default: standard output)\n"
     "  --format=json    --calls writes JSON Lines (default: --format=text)\n"
+    "  --dialect=current  the DDL of current Zeb releases (default: --dialect=base,\n"
+    "                   the language of the base grammar)\n"
     "  --codepage N     double-byte lead bytes of code page 932, 936, 949 or 950\n"
     "  --help, --version\n"
     "Exit status: 0, or the severity of the run (4 warnings, 12 errors, 16 a file\n"
@@ -105,6 +107,14 @@ int main(int argc, char** argv) {
                 json = false;
             } else {
                 return bad_arguments("unknown format");
+            }
+        } else if (strncmp(arg, "--dialect=", 10) == 0) {
+            if (strcmp(arg + 10, "current") == 0) {
+                dialect = 1;
+            } else if (strcmp(arg + 10, "base") == 0) {
+                dialect = 0;
+            } else {
+                return bad_arguments("unknown dialect");
             }
         } else if (strcmp(arg, "--codepage") == 0) {
             if (i + 1 == argc) return bad_arguments("--codepage needs a number");

@@ -15,6 +15,10 @@
 # With ZEB_GOLDEN_UPDATE=1 in the environment missing references are
 # written; existing ones never are.
 #
+# -DEXTRA=OPTIONS runs the case with further options against the same
+# references, except the trace (the current dialect runs the base cases so:
+# its reductions may take other rules, its output and calls may not differ).
+#
 # -DWINDOWS=1 (a Windows build run through LAUNCHER, i.e. Wine): the
 # references stay the Linux ones, compared as a Windows host sees line ends.
 # The library reads and writes in text mode, so a CR LF of the source reaches
@@ -59,6 +63,11 @@ foreach(word ${words})
     endif()
   endif()
 endforeach()
+
+if(EXTRA)
+  separate_arguments(extra_words UNIX_COMMAND "${EXTRA}")
+  list(APPEND options ${extra_words})
+endif()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -146,6 +155,9 @@ foreach(output ${extra_outputs})
   if(NOT EXISTS ${WORK}/${output})
     list(APPEND failures "the run wrote no ${output}")
   else()
+    if(ext STREQUAL ".trace" AND EXTRA)
+      continue()
+    endif()
     if(ext STREQUAL ".trace")
       file(READ ${WORK}/${output} trace)
       string(REGEX REPLACE "([A-Za-z0-9_]+)\\([0-9]+\\): " "\\1(#): " trace "${trace}")
