@@ -151,7 +151,17 @@ std::string conflict_report(const Grammar& g, const Automaton& a, int q, int t, 
         out += i ? "; " : " ";
         for (size_t k = 0; k < undecided[i].size(); k++) out += (k ? " " : "") + token_text(g, undecided[i][k]);
     }
-    out += "\n  settle it in the grammar, or declare the shift with %prefer-shift RULE " + g.symbols[t].name;
+    bool shift = false;
+    std::string reduces;
+    for (const Act& x : acts) {
+        if (x.kind == Act::Shift) shift = true;
+        if (x.kind == Act::Reduce) reduces += " " + std::to_string(x.value);
+    }
+    out += "\n  settle it in the grammar";
+    if (shift && reduces.find(' ', 1) == std::string::npos)
+        out += ", or declare the shift with %prefer-shift" + reduces + " " + g.symbols[t].name;
+    else if (shift)
+        out += ", or declare the shift with %prefer-shift for each of the rules" + reduces;
     return out;
 }
 
