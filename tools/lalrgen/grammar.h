@@ -25,6 +25,9 @@ struct Rule {
     std::vector<int> rhs;
     std::string text;  // display text, "R<n>: <lhs> ::= ... "
     int line = 0;
+    // A base rule the extension takes out of this set: it keeps its number,
+    // text and length, but no state holds an item of it.
+    bool withdrawn = false;
 };
 
 struct ScopeDecl {
@@ -35,6 +38,8 @@ struct ScopeDecl {
     std::string suffix;  // expected display text of the missing part
     int states = 0;      // expected size of the state set
     int line = 0;
+    int states_line = 0;   // the extension's %scope-states line pinning `states`
+    bool withdrawn = false;  // kept under its number with an empty state set
 };
 
 // A conflict the grammar settles in favour of the shift: in a state where
@@ -44,10 +49,20 @@ struct PreferShift {
     int terminal = 0;
     int line = 0;
     bool used = false;
+    // A base grammar's preference in an extended set: it applies where its
+    // conflict is still undecided; the base set alone checks that it is used.
+    bool from_base = false;
 };
 
+// Lines are numbered on across the files read: the extension's first line
+// comes after the base grammar's last, so that one number locates any line.
 struct Grammar {
-    std::string file;
+    std::string file;       // the base grammar
+    std::string extension;  // the extension file; empty for the base set
+    int extension_line = 0; // line number of the extension's first line
+    int base_symbol_count = 0;
+    int base_rule_count = 0;
+    int base_scope_count = 0;
     std::vector<Symbol> symbols;  // by symbol number; [0] unused
     std::vector<Rule> rules;      // by rule number; [0] the internal accept rule
     int start = 0;
@@ -65,6 +80,9 @@ struct Grammar {
     int symbol_count() const { return (int)symbols.size() - 1; }
     int rule_count() const { return (int)rules.size() - 1; }
     bool is_terminal(int s) const { return symbols[s].terminal; }
+    bool extended() const { return !extension.empty(); }
+    // "file:line" of a line number.
+    std::string where(int line) const;
 };
 
 // Terminal sets over symbol numbers.
@@ -192,8 +210,20 @@ struct ScopeRow {
 // "<lhs> ::= X . Y" for reports and messages.
 std::string item_text(const Grammar& g, const Item& it);
 
+// Where the generated files of a table set go and what their names are.
+struct OutputSet {
+    std::string name;    // "base", or the extension set's name ("current")
+    std::string macros;  // constant prefix: "ZP_", "ZC_"
+    std::string arrays;  // array prefix: "zp_", "zc_"
+    std::string suffix;  // of the file names: "", "_current"
+};
+OutputSet base_output();
+// The output of an extension set called `name`; false for a name that
+// would clash with the base set's.
+bool extension_output(const std::string& name, OutputSet& out);
+
 // Phases.
-bool read_grammar(const std::string& path, Grammar& g);
+bool read_grammar(const std::string& path, const std::string& extension, Grammar& g);
 void analyse_grammar(Grammar& g);
 void build_lr0(const Grammar& g, Automaton& a);
 void compute_lalr(const Grammar& g, Automaton& a);
@@ -202,7 +232,7 @@ Names build_names(const Grammar& g);
 bool build_tables(const Grammar& g, const Automaton& a, const Conflicts& c, Tables& t, std::string& err);
 bool build_scopes(const Grammar& g, const Automaton& a, const Tables& t, const Names& n,
                   std::vector<ScopeRow>& out, std::string& err);
-bool write_tables(const std::string& dir, const Grammar& g, const Tables& t,
+bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g, const Tables& t,
                   const Names& n, const std::vector<ScopeRow>& scopes);
 // Recomputes the lookaheads by walking the automaton and decodes every
 // packed row back; a difference is a fault of the generator.

@@ -8,7 +8,9 @@
 // under each action are collected; if no token follows under two actions, a
 // lookahead row on the second token decides. Tokens shared by two actions
 // are followed one token further into a row of their own. What three tokens
-// do not decide must be declared with %prefer-shift, or the generator fails.
+// do not decide must be declared with %prefer-shift, or the generator fails;
+// it then reports every such conflict with its state, items and the token
+// strings that stay undecided.
 #include <algorithm>
 #include <set>
 
@@ -115,6 +117,54 @@ std::string act_text(const Act& x) {
     }
 }
 
+std::string token_text(const Grammar& g, int t) { return t == kEnd ? "(end of input)" : g.symbols[t].name; }
+
+// The items of state q that take part in a conflict on t: the completed
+// items of the competing reductions and the items that shift t.
+std::string conflict_report(const Grammar& g, const Automaton& a, int q, int t, const std::vector<Act>& acts,
+                            const std::vector<std::vector<int>>& undecided) {
+    const State& st = a.states[q];
+    int newest = 0;  // the conflict is reported at the line of its newest rule
+    std::vector<Item> items;
+    for (const Item& it : st.items) {
+        const Rule& r = g.rules[it.rule];
+        bool completes = it.dot == (int)r.rhs.size();
+        bool reduces = false;
+        for (const Act& x : acts)
+            if (x.kind == Act::Reduce && x.value == it.rule) reduces = true;
+        if ((completes && reduces) || (!completes && r.rhs[it.dot] == t)) {
+            items.push_back(it);
+            newest = std::max(newest, it.rule);
+        }
+    }
+    std::string out = g.where(newest ? g.rules[newest].line : 1) + ": conflict on " + g.symbols[t].name +
+                      " not decided by three tokens (";
+    for (size_t i = 0; i < acts.size(); i++) out += (i ? ", " : "") + act_text(acts[i]);
+    out += ") in state " + std::to_string(st.number) + ", the state of";
+    for (const Item& it : st.kernel) out += " [" + item_text(g, it) + "]";
+    out += "\n  items in conflict:\n";
+    for (const Item& it : items)
+        out += "    " + item_text(g, it) + "  (rule " + std::to_string(it.rule) + ", " +
+               g.where(g.rules[it.rule].line) + ")\n";
+    out += "  undecided after:";
+    for (size_t i = 0; i < undecided.size(); i++) {
+        out += i ? "; " : " ";
+        for (size_t k = 0; k < undecided[i].size(); k++) out += (k ? " " : "") + token_text(g, undecided[i][k]);
+    }
+    bool shift = false;
+    std::string reduces;
+    for (const Act& x : acts) {
+        if (x.kind == Act::Shift) shift = true;
+        if (x.kind == Act::Reduce) reduces += " " + std::to_string(x.value);
+    }
+    out += "\n  settle it in the grammar";
+    if (shift && reduces.find(' ', 1) == std::string::npos)
+        out += ", or declare the shift with %prefer-shift" + reduces + " " + g.symbols[t].name;
+    else if (shift)
+        out += ", or declare the shift with %prefer-shift for each of the rules" + reduces;
+    return out;
+}
+
 // Makes the most frequent reduction among the entries the row's default.
 void choose_fallback(LookRow& row) {
     std::map<Act, int> count;
@@ -138,6 +188,7 @@ void choose_fallback(LookRow& row) {
 bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string& err) {
     Walker w{g, a, false};
     std::set<int> conflict_states;
+    std::vector<std::string> undecidable;
     for (size_t q = 0; q < a.states.size(); q++) {
         const State& st = a.states[q];
         if (st.reductions.empty()) continue;
@@ -183,19 +234,20 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
                 for (auto& kv : second[i]) owners[kv.first].push_back((int)i);
             }
             bool decided = true;
+            std::vector<std::vector<int>> undecided;  // token strings no row can tell apart
             LookRow row1;
             row1.state = (int)q;
             row1.first = t;
             std::vector<LookRow> row2s;
             for (auto& kv : owners) {
                 int u = kv.first;
-                if (kv.second.size() == 1) {
-                    if (u != kEnd) row1.entries[u] = acts[kv.second[0]];
-                    else decided = false;  // a row cannot test for "no token"
+                if (kv.second.size() == 1 && u != kEnd) {
+                    row1.entries[u] = acts[kv.second[0]];
                     continue;
                 }
                 if (u == kEnd) {
-                    decided = false;
+                    decided = false;  // a row cannot test for "no token"
+                    undecided.push_back({t, u});
                     continue;
                 }
                 LookRow row2;
@@ -206,19 +258,24 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
                 std::map<int, std::vector<int>> third;
                 for (int i : kv.second)
                     for (int v : w.follow_tokens(second[i][u])) third[v].push_back(i);
+                bool fits = true;
                 for (auto& tv : third) {
                     if (tv.second.size() != 1 || tv.first == kEnd) {
-                        decided = false;
-                        break;
+                        fits = false;
+                        undecided.push_back({t, u, tv.first});
+                        continue;
                     }
                     row2.entries[tv.first] = acts[tv.second[0]];
                 }
-                if (!decided) break;
-                row2s.push_back(row2);
+                if (fits) row2s.push_back(row2);
+                else decided = false;
             }
 
             if (w.too_deep) {
-                err = "conflict on " + g.symbols[t].name + ": the lookahead walk outgrew its stack bound";
+                int newest = 0;
+                for (const Item& it : st.kernel) newest = std::max(newest, it.rule);
+                err = g.where(newest ? g.rules[newest].line : 1) + ": conflict on " + g.symbols[t].name +
+                      " in state " + std::to_string(st.number) + ": the lookahead walk outgrew its stack bound";
                 return false;
             }
             if (!decided) {
@@ -235,11 +292,8 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
                     declared = declared && found;
                 }
                 if (!declared) {
-                    err = "conflict on " + g.symbols[t].name + " not decided by three tokens (";
-                    for (size_t i = 0; i < acts.size(); i++) err += (i ? ", " : "") + act_text(acts[i]);
-                    err += ") in the state of";
-                    for (const Item& it : a.states[q].kernel) err += " [" + item_text(g, it) + "]";
-                    return false;
+                    undecidable.push_back(conflict_report(g, a, (int)q, t, acts, undecided));
+                    continue;
                 }
                 res.how = Resolution::Shifted;
                 for (const Act& x : acts)
@@ -249,10 +303,10 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
             }
             for (const Act& x : acts)
                 if (x.kind == Act::Reduce)
-                    for (const PreferShift& p : g.prefer_shift)
-                        if (p.rule == x.value && p.terminal == t) {
-                            err = "line " + std::to_string(p.line) + ": %prefer-shift " + std::to_string(p.rule) +
-                                  " " + g.symbols[t].name + " names a conflict that lookahead decides";
+                    for (PreferShift& p : g.prefer_shift)
+                        if (p.rule == x.value && p.terminal == t && !p.from_base) {
+                            err = g.where(p.line) + ": %prefer-shift " + std::to_string(p.rule) + " " +
+                                  g.symbols[t].name + " names a conflict that lookahead decides";
                             return false;
                         }
             res.how = row2s.empty() ? Resolution::Second : Resolution::Third;
@@ -270,9 +324,14 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
         }
     }
     c.states = (int)conflict_states.size();
+    if (!undecidable.empty()) {
+        err.clear();
+        for (const std::string& u : undecidable) err += (err.empty() ? "" : "\n") + u;
+        return false;
+    }
     for (const PreferShift& p : g.prefer_shift)
-        if (!p.used) {
-            err = "line " + std::to_string(p.line) + ": %prefer-shift " + std::to_string(p.rule) + " " +
+        if (!p.used && !p.from_base) {
+            err = g.where(p.line) + ": %prefer-shift " + std::to_string(p.rule) + " " +
                   g.symbols[p.terminal].name + " matches no conflict";
             return false;
         }

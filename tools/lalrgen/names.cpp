@@ -1,5 +1,7 @@
 // The display-name table: fixed texts first, then every other terminal and
-// every named nonterminal, each by symbol number.
+// every named nonterminal, each by symbol number. An extension's symbols
+// come after all of the base grammar's, so that a base symbol has the same
+// name index in either set.
 #include "grammar.h"
 
 namespace lalrgen {
@@ -27,10 +29,10 @@ Names build_names(const Grammar& g) {
     if (left) n.index[left] = 3;
     if (right) n.index[right] = 4;
     if (g.nothing) n.index[g.nothing] = 5;
-    for (int pass = 0; pass < 2; pass++) {
-        for (size_t s = 1; s < g.symbols.size(); s++) {
+    auto add = [&](int first, int last, bool terminals) {
+        for (int s = first; s <= last; s++) {
             const Symbol& sym = g.symbols[s];
-            if (!sym.defined || sym.terminal != (pass == 0)) continue;
+            if (!sym.defined || sym.terminal != terminals) continue;
             if (n.index[s]) continue;
             if (!sym.terminal && sym.unnamed) {
                 n.index[s] = 5;
@@ -39,6 +41,11 @@ Names build_names(const Grammar& g) {
             n.index[s] = (int)n.texts.size();
             n.texts.push_back(sym.display);
         }
+    };
+    for (int from : {1, g.base_symbol_count + 1}) {
+        int to = from == 1 ? g.base_symbol_count : g.symbol_count();
+        add(from, to, true);
+        add(from, to, false);
     }
     for (const std::string& t : n.texts) n.chars += t.size();
     return n;

@@ -23,8 +23,11 @@ Figures figures(const Grammar& g, const Automaton& a, const Conflicts& c, const 
             if (sym.unnamed) unnamed++;
         }
     }
-    for (int r = 1; r <= g.rule_count(); r++)
-        if (g.rules[r].rhs.empty()) empty++;
+    long withdrawn = 0;
+    for (int r = 1; r <= g.rule_count(); r++) {
+        if (g.rules[r].withdrawn) withdrawn++;
+        else if (g.rules[r].rhs.empty()) empty++;
+    }
     long second = 0, third = 0, shifted = 0;
     for (const Resolution& r : c.resolved) {
         if (r.how == Resolution::Second) second++;
@@ -35,7 +38,7 @@ Figures figures(const Grammar& g, const Automaton& a, const Conflicts& c, const 
     for (const State& s : a.states)
         for (auto& e : s.go)
             if (e.second == kAcceptTarget) accepts++;
-    return {
+    Figures f = {
         {"terminals", terminals},
         {"nonterminals", nonterminals},
         {"unnamed-nonterminals", unnamed},
@@ -62,6 +65,9 @@ Figures figures(const Grammar& g, const Automaton& a, const Conflicts& c, const 
         {"name-chars", (long)n.chars},
         {"scopes", (long)g.scopes.size()},
     };
+    // The rules a set keeps but does not parse with (their numbers stay).
+    if (g.extended()) f.insert(f.begin() + 5, {"withdrawn-rules", withdrawn});
+    return f;
 }
 
 std::string act_text(const Automaton& a, const Act& x, bool terminal) {
@@ -106,13 +112,13 @@ bool check_figures(const Grammar& g, const Automaton& a, const Conflicts& c, con
             if (kv.first != e.first) continue;
             known = true;
             if (kv.second != e.second) {
-                std::fprintf(stderr, "%s:%d: %s is %ld, expected %ld\n", g.file.c_str(), line, e.first.c_str(),
+                std::fprintf(stderr, "%s: %s is %ld, expected %ld\n", g.where(line).c_str(), e.first.c_str(),
                              kv.second, e.second);
                 ok = false;
             }
         }
         if (!known) {
-            std::fprintf(stderr, "%s:%d: unknown figure %s\n", g.file.c_str(), line, e.first.c_str());
+            std::fprintf(stderr, "%s: unknown figure %s\n", g.where(line).c_str(), e.first.c_str());
             ok = false;
         }
     }
@@ -129,10 +135,20 @@ bool check_figures(const Grammar& g, const Automaton& a, const Conflicts& c, con
 bool write_report(const std::string& path, const Grammar& g, const Automaton& a, const Conflicts& c,
                   const Tables& t) {
     std::ostringstream o;
-    std::string base = g.file.substr(g.file.find_last_of('/') + 1);
-    o << "lalrgen report for " << base << "\n\n== Figures\n";
+    auto base_name = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
+    o << "lalrgen report for " << base_name(g.file);
+    if (g.extended()) o << " extended by " << base_name(g.extension);
+    o << "\n\n== Figures\n";
     Names n = build_names(g);
     for (auto& kv : figures(g, a, c, t, n)) o << "  " << kv.first << " " << kv.second << "\n";
+
+    if (g.extended()) {
+        o << "\n== Withdrawn\n";
+        for (int r = 1; r <= g.rule_count(); r++)
+            if (g.rules[r].withdrawn) o << "rule " << r << ": " << g.rules[r].text << "\n";
+        for (const ScopeDecl& d : g.scopes)
+            if (d.withdrawn) o << "scope " << d.number << " (rule " << d.rule << ")\n";
+    }
 
     o << "\n== Conflicts\n";
     for (const Resolution& r : c.resolved) {
