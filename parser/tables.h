@@ -24,12 +24,8 @@
  * through it; the arrays below are the base set's own. */
 extern const ZpTableSet* zp_tables;
 
-/* Sizes for arrays that serve either set. */
-#ifndef ZP_ANY_SYMBOL_COUNT
-#define ZP_ANY_SYMBOL_COUNT ZP_SYMBOL_COUNT
-#define ZP_ANY_RULE_COUNT ZP_RULE_COUNT
-#define ZP_ANY_MAX_RULE_LENGTH ZP_MAX_RULE_LENGTH
-#endif
+/* Sizes for arrays that serve either set (ZP_ANY_SYMBOL_COUNT, ...). */
+#include "table_constants_any.h"
 
 /* action[0 .. ZP_RULE_COUNT]: left-hand side of each rule; then the rows. */
 extern const uint16_t zp_action[ZP_ACTION_SIZE];
