@@ -2,6 +2,8 @@
 -- DDL EXTRACT  SUBSYSTEM LIBP  SCHEMA LIB  (public lending library)
 -- ONE STATEMENT PER OBJECT, COMMIT AFTER EACH
 -- ====================================================================
+/* Extract options: storage clauses written out, authorisations and
+   comments included, statistics not included. */
 SET CURRENT SQLID = 'LIBADM';
 COMMIT;
 
@@ -79,9 +81,9 @@ COMMIT;
 -- ==== TABLESPACE LIBDB001.LIBTSLOA (one partition per branch group) ===
 CREATE TABLESPACE LIBTSLOA
     IN LIBDB001
-    USING STOGROUP LIBSGDAT PRIQTY 43200 SECQTY 4320 ERASE NO
+    USING STOGROUP LIBSGDAT PRIQTY 43200 SECQTY 4320 ERASE NO /* kilobytes */
     FREEPAGE 0
-    PCTFREE 5
+    PCTFREE 5 /* loans are inserted in key order */
     GBPCACHE CHANGED
     TRACKMOD YES
     NUMPARTS 4
@@ -156,7 +158,7 @@ CREATE TABLE LIB.TITLE
      AUTHOR_TEXT          VARCHAR(400)    FOR MIXED DATA,
      PUBLISHED_YEAR       SMALLINT,
      SUBJECT_CD           CHAR(6)         FOR SBCS DATA,
-     CATALOGUE_RECORD     XML,
+     CATALOGUE_RECORD     XML,                          /* as received */
      ADDED_TS             TIMESTAMP       NOT NULL WITH DEFAULT CURRENT TIMESTAMP,
      ROW_CHANGE_TS        TIMESTAMP       NOT NULL
                           GENERATED ALWAYS FOR EACH ROW ON UPDATE AS ROW CHANGE TIMESTAMP
@@ -255,7 +257,7 @@ CREATE TABLE LIB.LOAN
          REFERENCES LIB.PATRON (PATRON_NO) ON DELETE RESTRICT
          NOT ENFORCED ENABLE QUERY OPTIMIZATION,
      CONSTRAINT CK_LOAN_RENEWALS CHECK (RENEWALS BETWEEN 0 AND 5))
-    PARTITION BY RANGE (BRANCH_GROUP)
+    PARTITION BY RANGE (BRANCH_GROUP)   /* one partition per branch group */
       (PARTITION 1 ENDING AT (1),
        PARTITION 2 ENDING AT (2),
        PARTITION 3 ENDING AT (3),
@@ -403,6 +405,7 @@ CREATE INDEX LIB.XLOAN3
 COMMIT;
 
 -- ==== VIEW LIB.OVERDUE ===============================================
+/* Reminder levels: FIRST up to 14 days late, SECOND up to 28, then FINAL. */
 CREATE VIEW LIB.OVERDUE
     (BRANCH_NAME, CARD_NO, SURNAME, TITLE_TEXT, DUE_DATE, REMINDER) AS
     WITH OPEN_LOAN (BRANCH_GROUP, LOAN_ID, BARCODE, PATRON_NO, DUE_DATE) AS
