@@ -98,7 +98,7 @@ CREATE TABLESPACE CLMTSCLM
         USING STOGROUP CLMSGD01 PRIQTY 36000 SECQTY 3600 ERASE NO
         FREEPAGE 0 PCTFREE 20 GBPCACHE CHANGED TRACKMOD YES COMPRESS NO)
     SEGSIZE 32
-    DSSIZE 8 G /* four years of claims per partition at most */
+    DSSIZE 8 G /* room for a year of claims per partition */
     LOGGED
     BUFFERPOOL BP2
     LOCKSIZE ANY
