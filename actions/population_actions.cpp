@@ -106,13 +106,15 @@ static void describe_object(char kind, const String& text, int is_comment) {
     const String name = name_part(zebname);
     const String creator = name_part(zebcreator);
     switch (kind) {
-    case 0: Pop::setTableCL(name, creator, text, is_comment); break;
-    case 1: Pop::setAliasCL(name, creator, text, is_comment); break;
-    case 2: Pop::setColumnCL(creator, name_part(zebsystem), name, text, is_comment); break;
-    case 3: Pop::setConstraintCL(name, creator, text, is_comment); break;
-    case 4: Pop::setIndexCL(name, creator, text, is_comment); break;
-    case 5: Pop::setTablespaceCL(name, text, is_comment); break;
-    case 6: Pop::setDistinctCL(name, creator, text, is_comment); break;
+    case DESCRIBED_TABLE: Pop::setTableCL(name, creator, text, is_comment); break;
+    case DESCRIBED_ALIAS: Pop::setAliasCL(name, creator, text, is_comment); break;
+    case DESCRIBED_COLUMN:
+        Pop::setColumnCL(creator, name_part(zebsystem), name, text, is_comment);
+        break;
+    case DESCRIBED_CONSTRAINT: Pop::setConstraintCL(name, creator, text, is_comment); break;
+    case DESCRIBED_INDEX: Pop::setIndexCL(name, creator, text, is_comment); break;
+    case DESCRIBED_TABLESPACE: Pop::setTablespaceCL(name, text, is_comment); break;
+    case DESCRIBED_DISTINCT_TYPE: Pop::setDistinctCL(name, creator, text, is_comment); break;
     default: break;
     }
 }
@@ -272,16 +274,16 @@ const RuleAction zp_population_rule_actions[] = {
     /* COMMENT ON, LABEL ON and SET CURRENT SQLID. */
     ACTION(1454, Pop::resetCLRelDef()),
     ACTION(1463, Pop::resetCLRelDef()),
-    ACTION(1458, LabelType = 0),
-    ACTION(1459, LabelType = 2),
-    ACTION(1460, LabelType = 1),
-    ACTION(1467, CommentType = 0),
-    ACTION(1468, CommentType = 2),
-    ACTION(1469, CommentType = 1),
-    ACTION(1470, CommentType = 4),
-    ACTION(1471, CommentType = 6),
-    ACTION(1472, CommentType = 5),
-    ACTION(1473, CommentType = 3),
+    ACTION(1458, LabelType = DESCRIBED_TABLE),
+    ACTION(1459, LabelType = DESCRIBED_COLUMN),
+    ACTION(1460, LabelType = DESCRIBED_ALIAS),
+    ACTION(1467, CommentType = DESCRIBED_TABLE),
+    ACTION(1468, CommentType = DESCRIBED_COLUMN),
+    ACTION(1469, CommentType = DESCRIBED_ALIAS),
+    ACTION(1470, CommentType = DESCRIBED_INDEX),
+    ACTION(1471, CommentType = DESCRIBED_DISTINCT_TYPE),
+    ACTION(1472, CommentType = DESCRIBED_TABLESPACE),
+    ACTION(1473, CommentType = DESCRIBED_CONSTRAINT),
     ACTION(1452, describe_object(LabelType, text_arg(op[4]), 0)),
     ACTION(1461, describe_object(CommentType, text_arg(op[4]), 1)),
     ACTION(1457, describe_column(op, 0)),

@@ -120,7 +120,7 @@ ZEB_API int create_zeb_column_entry(Token_* column_name) {
     curr_col_ix = index;
     column->name = store_token(column_name);
     PrintString(const_cast<char*>("COLUMN NAME"), column->name);
-    if (column->type == 19) {
+    if (column->type == DATA_TYPE_DISTINCT) {
         column->type_name = zp_ws_store_cstr(zebname);
         column->type_creator = zp_ws_store_cstr(zebcreator);
     }
@@ -360,11 +360,11 @@ void r_fieldproc(Token_* const* op) { AddFpName(op[1]); }
 void r_fp_constant(Token_* const* op) { add_constant_to_fp(op[1]); }
 void r_literal_default(Token_* const* op) {
     add_initial_value_to_column(op[1]);
-    add_default_type_to_column('I');
+    add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
 void r_function_default(Token_* const* op) {
     add_initial_value_to_column(op[3]);
-    add_default_type_to_column('I');
+    add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
 void r_distinct_type(Token_* const*) { create_distinct_type_entry(); }
 
@@ -373,45 +373,45 @@ void r_distinct_type(Token_* const*) { create_distinct_type_entry(); }
 extern const RuleAction zp_table_rule_actions[] = {
     {32, r_name},
     {33, r_qualified_name},
-    {85, type_code_length<4, 1>},    // CHARACTER
-    {86, type_code<4>},              // CHARACTER (n)
-    {87, type_code_length<4, 1>},    // CHAR
-    {88, type_code<4>},              // CHAR (n)
-    {91, type_code<5>},              // VARCHAR (n)
-    {92, type_code_length<6, 0>},    // LONG VARCHAR
-    {93, type_code_length<7, 0>},    // GRAPHIC
-    {94, type_code<7>},              // GRAPHIC (n)
-    {95, type_code<8>},              // VARGRAPHIC (n)
-    {96, type_code_length<9, 0>},    // LONG VARGRAPHIC
-    {117, type_code_length<13, 0>},  // DECIMAL
-    {118, type_code<13>},
-    {119, type_code<13>},
-    {120, type_code_length<13, 0>},  // DEC
-    {121, type_code<13>},
-    {122, type_code<13>},
-    {123, type_code_length<1, 0>},   // INTEGER
-    {124, type_code_length<1, 0>},   // INT
-    {125, type_code_length<2, 0>},   // SMALLINT
-    {126, type_code_length<3, 0>},   // FLOAT
-    {127, type_code<3>},             // FLOAT (p)
-    {128, type_code_length<14, 0>},  // REAL
-    {129, type_code_length<3, 0>},   // DOUBLE
-    {130, type_code_length<3, 0>},   // DOUBLE PRECISION
+    {85, type_code_length<DATA_TYPE_CHAR, 1>},            // CHARACTER
+    {86, type_code<DATA_TYPE_CHAR>},                      // CHARACTER (n)
+    {87, type_code_length<DATA_TYPE_CHAR, 1>},            // CHAR
+    {88, type_code<DATA_TYPE_CHAR>},                      // CHAR (n)
+    {91, type_code<DATA_TYPE_VARCHAR>},                   // VARCHAR (n)
+    {92, type_code_length<DATA_TYPE_LONG_VARCHAR, 0>},    // LONG VARCHAR
+    {93, type_code_length<DATA_TYPE_GRAPHIC, 0>},         // GRAPHIC
+    {94, type_code<DATA_TYPE_GRAPHIC>},                   // GRAPHIC (n)
+    {95, type_code<DATA_TYPE_VARGRAPHIC>},                // VARGRAPHIC (n)
+    {96, type_code_length<DATA_TYPE_LONG_VARGRAPHIC, 0>}, // LONG VARGRAPHIC
+    {117, type_code_length<DATA_TYPE_DECIMAL, 0>},        // DECIMAL
+    {118, type_code<DATA_TYPE_DECIMAL>},
+    {119, type_code<DATA_TYPE_DECIMAL>},
+    {120, type_code_length<DATA_TYPE_DECIMAL, 0>},        // DEC
+    {121, type_code<DATA_TYPE_DECIMAL>},
+    {122, type_code<DATA_TYPE_DECIMAL>},
+    {123, type_code_length<DATA_TYPE_INTEGER, 0>},        // INTEGER
+    {124, type_code_length<DATA_TYPE_INTEGER, 0>},        // INT
+    {125, type_code_length<DATA_TYPE_SMALLINT, 0>},       // SMALLINT
+    {126, type_code_length<DATA_TYPE_FLOAT, 0>},          // FLOAT
+    {127, type_code<DATA_TYPE_FLOAT>},                    // FLOAT (p)
+    {128, type_code_length<DATA_TYPE_REAL, 0>},           // REAL
+    {129, type_code_length<DATA_TYPE_FLOAT, 0>},          // DOUBLE
+    {130, type_code_length<DATA_TYPE_FLOAT, 0>},          // DOUBLE PRECISION
     {131, r_length},
     {132, r_precision},
     {133, r_scale},
-    {134, type_code_length<10, 0>},  // DATE
-    {135, type_code_length<11, 0>},  // TIME
-    {139, type_code_length<12, 0>},  // TIMESTAMP
-    {147, type_code<16>},            // BLOB
-    {148, type_code<17>},            // CLOB
-    {149, type_code<18>},            // DBCLOB
+    {134, type_code_length<DATA_TYPE_DATE, 0>},           // DATE
+    {135, type_code_length<DATA_TYPE_TIME, 0>},           // TIME
+    {139, type_code_length<DATA_TYPE_TIMESTAMP, 0>},      // TIMESTAMP
+    {147, type_code<DATA_TYPE_BLOB>},                     // BLOB
+    {148, type_code<DATA_TYPE_CLOB>},                     // CLOB
+    {149, type_code<DATA_TYPE_DBCLOB>},                   // DBCLOB
     {150, lob_length<' '>},
-    {151, lob_length<' '>},          // the suffix of the token is not applied
+    {151, lob_length<' '>},                               // the suffix of the token is not applied
     {152, lob_length<'K'>},
     {153, lob_length<'M'>},
     {154, lob_length<'G'>},
-    {155, type_code_length<15, 0>},  // UNDEFINED
+    {155, type_code_length<DATA_TYPE_UNDEFINED, 0>},      // UNDEFINED
     {609, r_ccsid},
     {615, r_ts_name},
     {618, r_index_ts},
@@ -429,7 +429,7 @@ extern const RuleAction zp_table_rule_actions[] = {
     {634, r_table_defn},
     {638, r_create_table},
     {647, r_column},
-    {649, type_code_length<19, 0>},  // distinct type
+    {649, type_code_length<DATA_TYPE_DISTINCT, 0>},       // distinct type
     {654, column_flag<COLUMN_WITH_DEFAULT>},
     {655, column_flag<COLUMN_FOR_BIT_DATA>},
     {656, column_flag<COLUMN_FOR_SBCS_DATA>},
@@ -440,23 +440,23 @@ extern const RuleAction zp_table_rule_actions[] = {
     {666, r_fieldproc},
     {667, r_fieldproc},
     {670, r_fp_constant},
-    {676, default_letter<'Y'>},
+    {676, default_letter<DEFAULT_TYPE_PLAIN>},
     {677, r_literal_default},
-    {678, default_letter<'N'>},
+    {678, default_letter<DEFAULT_TYPE_NULL>},
     {680, r_function_default},
-    {682, default_letter<'D'>},
-    {683, default_letter<'D'>},
-    {684, default_letter<'T'>},
-    {685, default_letter<'T'>},
-    {686, default_letter<'T'>},
-    {687, default_letter<'T'>},
-    {688, default_letter<'S'>},
-    {689, default_letter<'S'>},
-    {690, default_letter<'S'>},
-    {691, default_letter<'S'>},
-    {692, default_letter<'U'>},
-    {693, default_letter<'C'>},
-    {694, default_letter<'C'>},
+    {682, default_letter<DEFAULT_TYPE_CURRENT_DATE>},
+    {683, default_letter<DEFAULT_TYPE_CURRENT_DATE>},
+    {684, default_letter<DEFAULT_TYPE_CURRENT_TIME>},
+    {685, default_letter<DEFAULT_TYPE_CURRENT_TIME>},
+    {686, default_letter<DEFAULT_TYPE_CURRENT_TIME>},
+    {687, default_letter<DEFAULT_TYPE_CURRENT_TIME>},
+    {688, default_letter<DEFAULT_TYPE_CURRENT_TIMESTAMP>},
+    {689, default_letter<DEFAULT_TYPE_CURRENT_TIMESTAMP>},
+    {690, default_letter<DEFAULT_TYPE_CURRENT_TIMESTAMP>},
+    {691, default_letter<DEFAULT_TYPE_CURRENT_TIMESTAMP>},
+    {692, default_letter<DEFAULT_TYPE_USER>},
+    {693, default_letter<DEFAULT_TYPE_CURRENT_SQLID>},
+    {694, default_letter<DEFAULT_TYPE_CURRENT_SQLID>},
     {1326, r_distinct_type},
 };
 

@@ -83,6 +83,42 @@ enum {
     COLUMN_FOR_SBCS_DATA = 0x040, COLUMN_NOT_LOGGED = 0x100, COLUMN_COMPACT = 0x200
 };
 
+/* Data-type codes: the first byte of a column's or distinct type's type word. */
+enum {
+    DATA_TYPE_INTEGER = 1,          /* INTEGER, INT */
+    DATA_TYPE_SMALLINT = 2,
+    DATA_TYPE_FLOAT = 3,            /* FLOAT, FLOAT(p), DOUBLE, DOUBLE PRECISION */
+    DATA_TYPE_CHAR = 4,             /* CHARACTER, CHAR, with or without (n) */
+    DATA_TYPE_VARCHAR = 5,
+    DATA_TYPE_LONG_VARCHAR = 6,
+    DATA_TYPE_GRAPHIC = 7,
+    DATA_TYPE_VARGRAPHIC = 8,
+    DATA_TYPE_LONG_VARGRAPHIC = 9,
+    DATA_TYPE_DATE = 10,
+    DATA_TYPE_TIME = 11,
+    DATA_TYPE_TIMESTAMP = 12,
+    DATA_TYPE_DECIMAL = 13,         /* DECIMAL, DEC */
+    DATA_TYPE_REAL = 14,
+    DATA_TYPE_UNDEFINED = 15,
+    DATA_TYPE_BLOB = 16,
+    DATA_TYPE_CLOB = 17,
+    DATA_TYPE_DBCLOB = 18,
+    DATA_TYPE_DISTINCT = 19         /* a distinct type: see type_name, type_creator */
+};
+
+/* Default-type letters: the first byte of a column's default_type word
+ * (0 when the column has no default). */
+enum {
+    DEFAULT_TYPE_PLAIN = 'Y',             /* DEFAULT or WITH DEFAULT without a value */
+    DEFAULT_TYPE_VALUE = 'I',             /* a literal, or a function of one: default_value */
+    DEFAULT_TYPE_NULL = 'N',
+    DEFAULT_TYPE_CURRENT_DATE = 'D',
+    DEFAULT_TYPE_CURRENT_TIME = 'T',
+    DEFAULT_TYPE_CURRENT_TIMESTAMP = 'S',
+    DEFAULT_TYPE_USER = 'U',
+    DEFAULT_TYPE_CURRENT_SQLID = 'C'
+};
+
 typedef struct COLUMN_ENTRY {
     uint32_t index;
     uint32_t name;              /* offset */
