@@ -129,19 +129,13 @@ struct ActionTable {
 };
 static const ActionTable action_table;
 
-static std::string token_string(const Token_* token) {
-    if (token->length <= 0) return std::string();
-    if (token->text == nullptr) return std::string(token->length, ' ');
-    return std::string(token->text, token->length);
-}
-
 // The traced and observed form of a reduction, kept out of the common path.
 static void __attribute__((noinline))
 traced_reduction(short rule, Token_* operand1, ActionFn perform) {
     ZEB_TRACE(trace_gate, "sqlnpacn", zp_rule_text[rule]);
     if (observer != nullptr) observer(rule, operand1);
     if (TRACEFLAG && operand1 != nullptr) {
-        std::string text = token_string(operand1);
+        std::string text = zp_token_text(operand1);
         ZEB_TRACE(trace_gate, "sqlnpacn",
                   perform ? "PRSMYACT::Token class is %d token is %s"
                           : "PRSACTION::Token class is %d token is %s",

@@ -19,23 +19,11 @@
 
 #include "actions/actions.h"
 #include "actions/workspace_internal.h"
+#include "lexer/source.h"
 #include "support/trace_gate.h"
 #include "zebparse/popgen.h"
 
 static int trace_gate;
-
-static size_t token_length(const Token_* token) {
-    return token != nullptr && token->length > 0 ? static_cast<size_t>(token->length) : 0;
-}
-
-static uint32_t store_token(const Token_* token) {
-    return zp_ws_store(token != nullptr ? token->text : nullptr, token_length(token));
-}
-
-static std::string token_text(const Token_* token) {
-    if (token == nullptr || token->text == nullptr) return std::string(token_length(token), ' ');
-    return std::string(token->text, token_length(token));
-}
 
 static TABLE_ENTRY* current_table() { return zp_ws_table(curr_tab_ix); }
 static COLUMN_ENTRY* current_column() { return zp_ws_column(curr_col_ix); }
@@ -50,8 +38,7 @@ static void set_column_flag(int bits) {
 
 ZEB_API int zeb_name(Token_* identifier) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.02=>zeb_name");
-    zp_copy_name(zebname, identifier != nullptr ? identifier->text : nullptr,
-                 token_length(identifier));
+    zp_copy_name(zebname, identifier);
     zebcreator[0] = '\0';
     return 0;
 }
@@ -59,13 +46,12 @@ ZEB_API int zeb_name(Token_* identifier) {
 ZEB_API int zeb_creator(Token_* first, Token_* identifier) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.03=>zeb_creator");
     if (zebcreator[0] == '\0') {
-        zp_copy_name(zebcreator, first != nullptr ? first->text : nullptr, token_length(first));
+        zp_copy_name(zebcreator, first);
     } else {
         memcpy(zebsystem, zebcreator, sizeof zebsystem);
         memcpy(zebcreator, zebname, sizeof zebcreator);
     }
-    zp_copy_name(zebname, identifier != nullptr ? identifier->text : nullptr,
-                 token_length(identifier));
+    zp_copy_name(zebname, identifier);
     return 0;
 }
 
@@ -109,16 +95,14 @@ ZEB_API int create_zeb_column_entry(Token_* column_name) {
     int index = zp_ws_add(anchor->columns, true);
     COLUMN_ENTRY* column = zp_ws_column(index);
     if (column == nullptr) return 0;
-    if (curr_col_ix == 0) {
-        table->first_column = static_cast<uint32_t>(index);
-    } else if (COLUMN_ENTRY* previous = current_column()) {
-        previous->next_column = static_cast<uint32_t>(index);
-    }
+    COLUMN_ENTRY* previous = current_column();
+    zp_ws_append(&table->first_column, previous != nullptr ? &previous->next_column : nullptr,
+                 nullptr, index);
     column->type = static_cast<uint32_t>(type) & 0xFFu;
     column->length = static_cast<uint32_t>(length);
     column->scale = static_cast<uint32_t>(type_scale);
     curr_col_ix = index;
-    column->name = store_token(column_name);
+    column->name = zp_ws_store_token(column_name);
     PrintString(const_cast<char*>("COLUMN NAME"), column->name);
     if (column->type == DATA_TYPE_DISTINCT) {
         column->type_name = zp_ws_store_cstr(zebname);
@@ -137,8 +121,8 @@ ZEB_API int create_distinct_type_entry(void) {
     int index = zp_ws_add(anchor->distinct_types, true);
     DISTINCT_TYPE_ENTRY* entry = zp_ws_distinct_type(index);
     if (entry == nullptr) return 0;
-    if (DISTINCT_TYPE_ENTRY* previous = zp_ws_distinct_type(curr_dt_ix))
-        previous->next = static_cast<uint32_t>(index);
+    DISTINCT_TYPE_ENTRY* previous = zp_ws_distinct_type(curr_dt_ix);
+    zp_ws_append(nullptr, previous != nullptr ? &previous->next : nullptr, nullptr, index);
     entry->name = zp_ws_store_cstr(zebname);
     entry->creator = zp_ws_store_cstr(zebcreator);
     entry->type = static_cast<uint32_t>(type) & 0xFFu;
@@ -148,9 +132,7 @@ ZEB_API int create_distinct_type_entry(void) {
     return 0;
 }
 
-static void read_int_into(const Token_* token, int* target) {
-    if (token != nullptr) zp_read_int(token->text, token_length(token), target);
-}
+static void read_int_into(const Token_* token, int* target) { zp_read_token_int(token, target); }
 
 ZEB_API int Processlen(Token_* integer) {
     read_int_into(integer, &len);
@@ -169,7 +151,7 @@ ZEB_API int Processscale(Token_* integer) {
 
 ZEB_API int Processloblen(Token_* integer, char unit) {
     int n = 0;
-    if (integer == nullptr || !zp_read_int(integer->text, token_length(integer), &n)) return 0;
+    if (!zp_read_token_int(integer, &n)) return 0;
     // The unit is applied in 32 bits: 2 G is 0x80000000 and 4 G wraps to 0.
     uint32_t bytes = static_cast<uint32_t>(n);
     switch (unit) {
@@ -184,7 +166,7 @@ ZEB_API int Processloblen(Token_* integer, char unit) {
 
 ZEB_API int SetObidInt(Token_* integer) {
     int obid = 0;
-    if (integer == nullptr || !zp_read_int(integer->text, token_length(integer), &obid)) return 0;
+    if (!zp_read_token_int(integer, &obid)) return 0;
     if (TABLE_ENTRY* table = current_table()) table->obid = obid;
     return 0;
 }
@@ -198,14 +180,15 @@ ZEB_API int add_default_type_to_column(char letter) {
 
 ZEB_API int add_initial_value_to_column(Token_* value) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.19=>add_initial_value_to_column, %s",
-              token_text(value).c_str());
-    if (COLUMN_ENTRY* column = current_column()) column->default_value = store_token(value);
+              zp_token_text(value).c_str());
+    if (COLUMN_ENTRY* column = current_column()) column->default_value = zp_ws_store_token(value);
     return 0;
 }
 
 ZEB_API int AddFpName(Token_* program_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddFpName");
-    if (COLUMN_ENTRY* column = current_column()) column->fieldproc = store_token(program_name);
+    if (COLUMN_ENTRY* column = current_column())
+        column->fieldproc = zp_ws_store_token(program_name);
     return 0;
 }
 
@@ -216,15 +199,11 @@ ZEB_API int add_constant_to_fp(Token_* constant) {
     FP_CONSTANT_ENTRY* entry = zp_ws_fp_constant(index);
     COLUMN_ENTRY* column = current_column();
     if (entry == nullptr || column == nullptr) return 0;
-    entry->value = store_token(constant);
+    entry->value = zp_ws_store_token(constant);
     entry->next = 0;
-    if (column->first_fp_constant == 0) {
-        column->first_fp_constant = static_cast<uint32_t>(index);
-    } else if (FP_CONSTANT_ENTRY* last =
-                   zp_ws_fp_constant(static_cast<int>(column->last_fp_constant))) {
-        last->next = static_cast<uint32_t>(index);
-    }
-    column->last_fp_constant = static_cast<uint32_t>(index);
+    FP_CONSTANT_ENTRY* last = zp_ws_fp_constant(static_cast<int>(column->last_fp_constant));
+    zp_ws_append(&column->first_fp_constant, last != nullptr ? &last->next : nullptr,
+                 &column->last_fp_constant, index);
     return 0;
 }
 
@@ -258,25 +237,25 @@ ZEB_API int AddLongTsName(void) {
 
 ZEB_API int AddDbName(Token_* database_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddDbName");
-    if (TABLE_ENTRY* table = current_table()) table->database = store_token(database_name);
+    if (TABLE_ENTRY* table = current_table()) table->database = zp_ws_store_token(database_name);
     return 0;
 }
 
 ZEB_API int AddEpName(Token_* program_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.35=>AddEpName");
-    if (TABLE_ENTRY* table = current_table()) table->editproc = store_token(program_name);
+    if (TABLE_ENTRY* table = current_table()) table->editproc = zp_ws_store_token(program_name);
     return 0;
 }
 
 ZEB_API int AddVpName(Token_* program_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.36=>AddVpName");
-    if (TABLE_ENTRY* table = current_table()) table->validproc = store_token(program_name);
+    if (TABLE_ENTRY* table = current_table()) table->validproc = zp_ws_store_token(program_name);
     return 0;
 }
 
 ZEB_API int setCCSID(Token_* keyword) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>setCCSID");
-    if (TABLE_ENTRY* table = current_table()) table->ccsid = store_token(keyword);
+    if (TABLE_ENTRY* table = current_table()) table->ccsid = zp_ws_store_token(keyword);
     return 0;
 }
 

@@ -7,10 +7,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "actions/workspace_internal.h"
-#include "zebparse/workspace_fields.h"
+#include "lexer/source.h"
 #include "support/memory.h"
 #include "support/trace_gate.h"
+#include "zebparse/workspace_fields.h"
 
 static_assert(sizeof(uint32_t) == 4, "32-bit words");
 static_assert(sizeof(TABLE_ENTRY) == 76, "TABLE_ENTRY layout");
@@ -258,6 +261,11 @@ uint32_t zp_ws_store(const char* text, size_t length) {
 
 uint32_t zp_ws_store_cstr(const char* text) { return zp_ws_store(text, strlen(text)); }
 
+uint32_t zp_ws_store_token(const Token_* token) {
+    const std::string text = zp_token_text(token);
+    return zp_ws_store(text.data(), text.size());
+}
+
 ZEB_API int AddEntryToStringTable(char* text, short length) {
     return static_cast<int>(zp_ws_store(text, length > 0 ? static_cast<size_t>(length) : 0));
 }
@@ -341,21 +349,18 @@ void zp_ws_discard_statement() {
     truncate_to_blank(anchor->fp_constants);
 }
 
-void zp_copy_name(char* buffer, const char* text, size_t length) {
-    if (text == nullptr) length = 0;
-    if (length > ZEB_NAME_BUFFER_SIZE - 1) length = ZEB_NAME_BUFFER_SIZE - 1;
-    if (length != 0) memcpy(buffer, text, length);
+void zp_copy_name(char* buffer, const Token_* token) {
+    const std::string text = zp_token_text(token);
+    const size_t length =
+        text.size() < ZEB_NAME_BUFFER_SIZE ? text.size() : ZEB_NAME_BUFFER_SIZE - 1;
+    memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
-}
-
-static bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 bool zp_read_int(const char* text, size_t length, int* value) {
     if (text == nullptr) return false;
     size_t i = 0;
-    while (i < length && is_space(text[i])) ++i;
+    while (i < length && zp_is_space(text[i])) ++i;
     bool negative = false;
     if (i < length && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -373,4 +378,8 @@ bool zp_read_int(const char* text, size_t length, int* value) {
         *value = -n > INT_MAX ? INT_MAX : static_cast<int>(-n);
     }
     return true;
+}
+
+bool zp_read_token_int(const Token_* token, int* value) {
+    return token != nullptr && zp_read_int(token->text, zp_token_length(token), value);
 }
