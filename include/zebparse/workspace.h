@@ -35,7 +35,8 @@ ZEB_API char* ShelfTraverseElements_(SHELF_TAG* shelf, int (*visit)(char* elemen
 ZEB_API void ShelfDestroy_(SHELF_TAG* shelf);             /* frees array and record */
 
 typedef struct ANCHOR {
-    char* strings;             /* string table, 16384 bytes */
+    char* strings;             /* string table: ZEB_STRING_TABLE_SIZE bytes, doubled
+                                  as often as a statement needs; may move then */
     uint32_t reserved1;
     SHELF_TAG* tables;         /* TABLE_ENTRY */
     uint32_t reserved3;
@@ -193,7 +194,7 @@ typedef struct DISTINCT_TYPE_ENTRY {
     uint32_t next;
 } DISTINCT_TYPE_ENTRY;
 
-#define ZEB_STRING_TABLE_SIZE 16384
+#define ZEB_STRING_TABLE_SIZE 16384  /* first size of the string table */
 #define ZEB_NAME_BUFFER_SIZE 256
 
 ZEB_API extern ANCHOR* anchor;
