@@ -106,7 +106,7 @@ static const int shelf_increment = 50;
 // many CREATE TABLE statements would otherwise allocate and zero some 30 KB
 // per statement. Only the bytes a workspace used are cleared for reuse, so a
 // reused block is as zeroed as a new one. zp_workspace_cache_free() releases
-// it at the end of the parse.
+// it at the end of the run and in cleanup_parser.
 static SHELF_TAG* spare_shelves[SHELF_KINDS];
 static char* spare_strings = nullptr;
 static size_t spare_strings_size = 0;
@@ -193,6 +193,29 @@ ZEB_API int DestroyAnchor(void) {
     // every caller, but a dangling cursor must not survive even without it.
     name_table_cursor = nullptr;
     return 0;
+}
+
+void zp_workspace_end_run() {
+    if (anchor == nullptr) {
+        // A length or scale read by a statement that made no entry (a CAST)
+        // must not reach the next run's first column or distinct type.
+        len = 0;
+        scale = 0;
+    } else if (anchor->distinct_types != nullptr &&
+               ShelfGetNumberOfNodes_(anchor->distinct_types) > 1) {
+        // The types' texts stay where they are: the cursor goes on after
+        // them, and the next type is chained after the last one.
+        zp_ws_discard_statement();
+        char* cursor = name_table_cursor;
+        int last_type = curr_dt_ix;
+        ResetTableGlobals();
+        name_table_cursor = cursor;
+        curr_dt_ix = last_type;
+    } else {
+        DestroyAnchor();
+        ResetTableGlobals();
+    }
+    zp_workspace_cache_free();
 }
 
 ZEB_API int ResetTableGlobals(void) {

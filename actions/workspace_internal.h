@@ -78,6 +78,12 @@ bool zp_read_token_int(const Token_* token, int* value);
 /* Frees the storage kept from destroyed workspaces for reuse. */
 void zp_workspace_cache_free();
 
+/* The end of a run (entry): only the distinct types outlive it, for the
+ * first CREATE TABLE of the next run. The entries of statements that no
+ * hand-over took go, the globals are reset, the workspace itself goes when
+ * it holds no distinct type, and the storage kept for reuse is freed. */
+void zp_workspace_end_run();
+
 /* Forgets the key actions' per-constraint state (key_actions.cpp). */
 void zp_key_actions_reset();
 

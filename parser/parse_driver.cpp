@@ -286,7 +286,6 @@ void exitprs(void) {
     release(zp_scope_position);
     release(zp_state_seen);
     zp_values_free();
-    zp_workspace_cache_free();
     zp_free(entry_ring);
     entry_ring = nullptr;
     entry_mask = 0;

@@ -1,7 +1,8 @@
 /* The table-definition workspace: one CREATE TABLE statement (and the
- * distinct types defined since the last one) as the host reads it while it is
- * inside TarzebPopGenTool::initRDBTable. Entries hold no pointers: texts are
- * byte offsets into the string table, links are shelf indexes (0 = none). */
+ * distinct types defined since the last one, in this run or an earlier one)
+ * as the host reads it while it is inside TarzebPopGenTool::initRDBTable.
+ * Entries hold no pointers: texts are byte offsets into the string table,
+ * links are shelf indexes (0 = none). */
 #ifndef ZEBPARSE_WORKSPACE_H
 #define ZEBPARSE_WORKSPACE_H
 
