@@ -13,6 +13,7 @@
 // constraint cursors, so that the hand-over's table entry 1 is always the
 // statement's own table and the host sees the distinct types defined since
 // the last hand-over.
+#include <stdint.h>
 #include <string.h>
 
 #include <string>
@@ -132,20 +133,47 @@ ZEB_API int create_distinct_type_entry(void) {
     return 0;
 }
 
-static void read_int_into(const Token_* token, int* target) { zp_read_token_int(token, target); }
+// Where the current length and scale were last read: the integer's place in
+// the source and the value read there. Until something else sets the
+// global, it holds that value; a record whose value differs says nothing.
+namespace {
+struct ReadPlace {
+    const char* at = nullptr;
+    int value = 0;
+};
+}  // namespace
+static ReadPlace len_read, scale_read;
+
+static void note_read(ReadPlace* place, const Token_* integer, int value) {
+    place->at = zp_token_source_start(integer);
+    place->value = value;
+}
+
+// True when the global's value was read in the source before the statement
+// whose first token is start.
+static bool read_before(const ReadPlace& place, int value, const Token_* start) {
+    if (place.at == nullptr || place.value != value || start == nullptr) return false;
+    const char* statement = zp_token_source_start(start);
+    return statement != nullptr && zp_in_source(place.at) && zp_in_source(statement) &&
+           reinterpret_cast<uintptr_t>(place.at) < reinterpret_cast<uintptr_t>(statement);
+}
+
+static void read_int_into(const Token_* token, int* target, ReadPlace* place) {
+    if (zp_read_token_int(token, target)) note_read(place, token, *target);
+}
 
 ZEB_API int Processlen(Token_* integer) {
-    read_int_into(integer, &len);
+    read_int_into(integer, &len, &len_read);
     return 0;
 }
 
 ZEB_API int Processprec(Token_* integer) {
-    read_int_into(integer, &len);
+    read_int_into(integer, &len, &len_read);
     return 0;
 }
 
 ZEB_API int Processscale(Token_* integer) {
-    read_int_into(integer, &scale);
+    read_int_into(integer, &scale, &scale_read);
     return 0;
 }
 
@@ -161,6 +189,7 @@ ZEB_API int Processloblen(Token_* integer, char unit) {
         default: break;
     }
     len = static_cast<int>(bytes);
+    note_read(&len_read, integer, len);
     return 0;
 }
 
@@ -292,6 +321,7 @@ template <int code, int length>
 void type_code_length(Token_* const*) {
     col_type = code;
     len = length;
+    len_read = ReadPlace();
 }
 
 template <int bits>
@@ -345,7 +375,14 @@ void r_function_default(Token_* const* op) {
     add_initial_value_to_column(op[3]);
     add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
-void r_distinct_type(Token_* const*) { create_distinct_type_entry(); }
+void r_distinct_type(Token_* const* op) {
+    // The statement starts with no length or scale of its own, as a CREATE
+    // TABLE does (create_zeb_table_entry): one read before it began, in a
+    // CAST of an earlier statement, say, is not its source type's.
+    if (read_before(len_read, len, op[1])) len = 0;
+    if (read_before(scale_read, scale, op[1])) scale = 0;
+    create_distinct_type_entry();
+}
 
 }  // namespace
 
