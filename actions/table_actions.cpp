@@ -12,7 +12,12 @@
 // empties every shelf but the distinct types and forgets the key and
 // constraint cursors, so that the hand-over's table entry 1 is always the
 // statement's own table and the host sees the distinct types defined since
-// the last hand-over.
+// the last hand-over, in this run or an earlier one.
+//
+// How a data type starts clean. A length or scale read outside any column or
+// distinct type (a CAST's) must not reach a later one: create_zeb_table_entry
+// resets both, and rule 1326, which has no earlier action of its own, drops
+// those read before its statement began.
 #include <stdint.h>
 #include <string.h>
 
