@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "actions/workspace_internal.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
 #include "parser/tables.h"
@@ -101,12 +102,9 @@ void entry(void) {
     else
         parser();
 
-    // A workspace still open here holds distinct types no CREATE TABLE of
-    // this source took up; they must not reach the next run's first table.
-    if (anchor != nullptr) {
-        DestroyAnchor();
-        ResetTableGlobals();
-    }
+    // Distinct types no CREATE TABLE of this source took up stay for the
+    // first one of the next run; nothing else of the workspace does.
+    zp_workspace_end_run();
     exitlex();
     close_stream(srcfile);
 
@@ -159,6 +157,7 @@ void cleanup_parser(void) {
     exitprs();
     free_states();
     ResetTableGlobals();
+    zp_workspace_cache_free();
     fareas();  // a diagnostics pass broken off by a failed allocation leaves its areas
     close_stream(srcfile);
     close_stream(tokfile);

@@ -274,7 +274,6 @@ void exitprs(void) {
     release(zp_temp_stack);
     release(zp_location_stack);
     zp_values_free();
-    zp_workspace_cache_free();
     zp_free(entry_ring);
     entry_ring = nullptr;
     entry_mask = 0;
