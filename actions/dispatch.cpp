@@ -20,13 +20,13 @@ static int trace_gate;
 
 // One slot per parser stack position above the start state: slot p - 1
 // holds the value of position p. The array has a null slot before slot 0 and
-// ZP_MAX_RULE_LENGTH null slots after the last one, so that the operands of
+// ZP_ANY_MAX_RULE_LENGTH null slots after the last one, so that the operands of
 // any rule whose left-hand side lies in the stack can be read in place.
 static Token_** value_storage = nullptr;
 static Token_** value_stack = nullptr;  // value_storage + 1
 static int value_capacity = 0;
 static short value_top = -1;
-static Token_* const no_operands[ZP_MAX_RULE_LENGTH + 1] = {};
+static Token_* const no_operands[ZP_ANY_MAX_RULE_LENGTH + 1] = {};
 
 // Token copies come from blocks that live until zp_values_free().
 enum { COPY_BLOCK = 4096 };
@@ -50,7 +50,7 @@ const char* zp_reduction_follow_text() {
 
 int zp_token_copy_count() { return copy_count; }
 
-static size_t storage_slots(int capacity) { return capacity + 1 + ZP_MAX_RULE_LENGTH; }
+static size_t storage_slots(int capacity) { return capacity + 1 + ZP_ANY_MAX_RULE_LENGTH; }
 
 bool zp_values_allocate(int capacity) {
     zp_values_free();
@@ -126,7 +126,7 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
 
 // Actions by rule number, from the lists of the action modules.
 struct ActionTable {
-    ActionFn by_rule[ZP_RULE_COUNT + 1] = {};
+    ActionFn by_rule[ZP_ANY_RULE_COUNT + 1] = {};
     ActionTable() {
         add(zp_table_rule_actions, zp_table_rule_action_count);
         add(zp_key_rule_actions, zp_key_rule_action_count);
@@ -141,7 +141,7 @@ static const ActionTable action_table;
 // The traced and observed form of a reduction, kept out of the common path.
 static void __attribute__((noinline))
 traced_reduction(short rule, Token_* operand1, ActionFn perform) {
-    ZEB_TRACE(trace_gate, "sqlnpacn", zp_rule_text[rule]);
+    ZEB_TRACE(trace_gate, "sqlnpacn", zp_tables->rule_text[rule]);
     if (observer != nullptr) observer(rule, operand1);
     if (TRACEFLAG && operand1 != nullptr) {
         std::string text = zp_token_text(operand1);
@@ -155,14 +155,14 @@ traced_reduction(short rule, Token_* operand1, ActionFn perform) {
 void PRSACTION(short rule, short length, short lhs_position, const Token_* follow) {
     int lhs_slot = lhs_position - 1;
     value_top = static_cast<short>(lhs_slot);
-    if (rule <= 0 || rule > ZP_RULE_COUNT) {
+    if (rule <= 0 || rule > zp_tables->rule_count) {
         ZEB_TRACE_AT(trace_gate, "smactn2", 20, "R%d: (No /. %%action ./ in grammar file.) ",
                      rule);
         return;
     }
     // Operand k is slot lhs_slot + k - 1; an empty right-hand side keeps
     // what its slot held. A slot outside the stack reads as none.
-    bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_MAX_RULE_LENGTH;
+    bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_ANY_MAX_RULE_LENGTH;
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
     ActionFn perform = action_table.by_rule[rule];
@@ -188,10 +188,10 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         int rule = entry.rule;
         int slot = entry.position - 1;
         if (__builtin_expect(!plain || (rule != 0 && static_cast<unsigned>(rule - 1) >=
-                                                         static_cast<unsigned>(ZP_RULE_COUNT)),
+                                                         static_cast<unsigned>(zp_tables->rule_count)),
                              0)) {
             if (rule != 0)
-                PRSACTION(entry.rule, zp_rule_length[rule], entry.position, &entry.token);
+                PRSACTION(entry.rule, zp_tables->rule_length[rule], entry.position, &entry.token);
             else
                 sqlnp_tkactn(const_cast<Token_*>(&entry.token),
                              static_cast<unsigned long>(entry.position));

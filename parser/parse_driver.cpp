@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include "actions/dispatch.h"
-#include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "parser/parser_state.h"
 #include "support/memory.h"
