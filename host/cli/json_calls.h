@@ -4,8 +4,13 @@
 
 #include <stdio.h>
 
+#include <string>
+
 // From now on every population call is written to sink as one line
 // {"call": NAME, "args": [...]}; initRDBTable adds "workspace". Null: stop.
 void json_calls_start(FILE* sink);
+
+// Writes one record and its line end with a single write.
+void json_write_record(FILE* sink, const std::string& record);
 
 #endif

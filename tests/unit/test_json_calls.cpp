@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/json_writer.h"
+
 using Json = nlohmann::json;
 
 namespace {
@@ -245,6 +247,23 @@ void expect_workspace(const Json& workspace, TextCall& text, const std::string& 
         std::string dat = where + " distinct_type " + std::to_string(index);
         expect_fields(json_types[d++], type, {"name", "creator"}, {"type", "length", "scale"}, dat);
     }
+}
+
+// The tool's writer against a JSON parser: every byte value, inside a string
+// and as a member name, comes back as the Latin-1 character of that value,
+// and the text written is ASCII.
+TEST(JsonWriter, EveryByteSurvivesInAsciiText) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    JsonWriter out;
+    out.begin_object().key("bytes").string(all).key("empty").string("");
+    out.key("list").begin_array().number(-1).null().begin_object().end_object();
+    out.begin_array().end_array().number(4294967295LL).end_array().end_object();
+    for (char c : out.text()) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << int(c);
+    Json parsed = Json::parse(out.text());
+    EXPECT_EQ(bytes_of(parsed.at("bytes")), all);
+    EXPECT_EQ(parsed.at("empty"), "");
+    EXPECT_EQ(parsed.at("list"), Json::parse("[-1,null,{},[],4294967295]"));
 }
 
 struct Case {
