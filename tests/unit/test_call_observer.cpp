@@ -10,6 +10,8 @@
 
 #include "zebhost.h"
 #include "zebparse/popgen.h"
+#include "zebparse/workspace.h"
+#include "zebparse/zebparse.h"
 
 namespace {
 
@@ -87,6 +89,54 @@ TEST_F(CallObserverTest, TextLinesGoOnBesideTheObserver) {
     EXPECT_EQ(text, "PopIndex_SetName(\"Q\", \"IX\")\n");
     ASSERT_EQ(seen_.size(), 1u);
     EXPECT_EQ(seen_[0].args, "s:Q s:IX");
+}
+
+// Parses text with whatever the recorder is bound to, as entry() does.
+void parse_as_bound(const std::string& text) {
+    FILE* source = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), source);
+    std::rewind(source);
+    srcfile = source;
+    msgcnt = 0;
+    initlex();
+    parser();
+    exitlex();
+    std::fclose(source);
+    srcfile = nullptr;
+    DestroyAnchor();
+    ResetTableGlobals();
+}
+
+// The index waits for its table through ProcessingIndex, which the recorder
+// can set only when bound: setting the observer binds it.
+TEST_F(CallObserverTest, SettingTheObserverBindsTheLinkedLibrary) {
+    zebhost_set_call_observer(nullptr, nullptr);
+    zebhost_bind_library(nullptr);
+    zebhost_set_call_observer(observe, &seen_);
+    parse_as_bound("CREATE INDEX Q.IX ON Q.T (A);\n");
+    ProcessingIndex = 0;
+    std::vector<std::string> names;
+    for (const Seen& s : seen_) names.push_back(s.name + "(" + s.args + ")");
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "PopIndex_Create()", "PopIndex_SetName(s:Q s:IX)",
+                         "PopIndex_LinkTable(s:Q s:T)", "PopIndex_LinkColumn(s:A i:0)",
+                         "PopIndex_SetInfo()"}));
+}
+
+TEST(CallObserverDeathTest, WatchingWithoutABindingStopsTheProgram) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(
+        {
+            zebhost_bind_library(nullptr);
+            zebhost_set_call_observer_of(nullptr, observe, nullptr);
+        },
+        "a call observer without a library binding");
+    EXPECT_DEATH(
+        {
+            zebhost_bind_library(nullptr);
+            zebhost_set_call_sink_of(nullptr, stderr);
+        },
+        "a call sink without a library binding");
 }
 
 TEST_F(CallObserverTest, NoObserverNoCalls) {
