@@ -198,10 +198,16 @@ static void copy_tabs(const char* line, size_t length, int count) {
         marker.push_back(byte_at(line, length, i) == '\t' ? '\t' : ' ');
 }
 
+/* A bracket needs room for both its marks: a token too narrow for it gets a
+ * caret under its start instead. */
+static bool caret_at_start(ZpMarkerShape shape, int c, int z) {
+    return shape == ZP_CARET_AT_START || z == c || (shape == ZP_BRACKET_WIDE && z <= c + 1);
+}
+
 static void count_message(const ZpMessage& m) {
-    if (m.severity == 1)
+    if (m.severity == ZEB_SEVERITY_WARNING)
         ++wngcnt;
-    else if (m.severity == 0)
+    else if (m.severity == ZEB_SEVERITY_ERROR)
         ++errcnt;
 }
 
@@ -218,20 +224,19 @@ static void print_single(short message) {
     const size_t length = line_buffer.size();
     printf("\n\n%6ld%c %s", line, '.', text);
 
-    const int code = m.code;
+    const ZpMessageCode& row = zp_message_code(m.code);
     marker.assign(8, ' ');
-    if (code == 4 || z == c || code == 1 || code == 13 || code == 14 || code == 16 ||
-        (code == 3 && z <= c + 1) || code == 5) {
+    if (caret_at_start(row.shape, c, z)) {
         copy_tabs(text, length, c - 1);
         marker.push_back('^');
-    } else if (code == 2 || code == 11 || code == 12) {
+    } else if (row.shape == ZP_CARET_AT_END) {
         copy_tabs(text, length, z - 1);
         marker.push_back('^');
     } else {
         expand(text, length, 0, c - 1, ' ');
         marker.push_back('<');
         expand(text, length, c, z - 1, '-');
-        marker.push_back(code == 8 || code == 9 ? '^' : '>');
+        marker.push_back(row.close_mark);
     }
     fputs(marker.c_str(), stdout);
     write_listing("%s\n", marker.c_str());
@@ -252,7 +257,7 @@ extern "C" void pmsg(char* start_line, short message) {
     const long sl = line_of(m.start), el = line_of(m.end);
     const int sc = column_of(m.start);
     const int z = column_of(m.end) + m.length - 1;
-    const int code = m.code;
+    const ZpMessageCode& row = zp_message_code(m.code);
     const size_t start_length = strlen(start_line);
     size_t n = start_length;
     if (n > 0 && start_line[n - 1] == '\n') --n;
@@ -263,7 +268,7 @@ extern "C" void pmsg(char* start_line, short message) {
     expand(start_line, start_length, 0, sc - 1, ' ');
     if (sl == el) {
         printf("\n\n%6ld%c %s", sl, '.', start_line);
-        marker.push_back(code == 8 || code == 9 ? '^' : '<');
+        marker.push_back(row.open_mark);
         expand(start_line, start_length, sc, z - 1, '-');
     } else {
         marker.push_back('<');
@@ -278,12 +283,11 @@ extern "C" void pmsg(char* start_line, short message) {
         marker.assign(8, ' ');
         expand(line_buffer.c_str(), line_buffer.size(), 0, z - 1, '-');
     }
-    marker.push_back(code == 8 || code == 9 ? '^' : '>');
+    marker.push_back(row.close_mark);
     fputs(marker.c_str(), stdout);
 
     if (list) {
-        // The listing shows only where a completed scope ends.
-        if (code == 8)
+        if (row.flags & ZP_LISTING_END_ONLY)
             for (size_t i = 8; i + 1 < marker.size(); ++i) marker[i] = ' ';
         write_listing("%s\n", marker.c_str());
     }
@@ -308,7 +312,7 @@ extern "C" void ppmsgs(void) {
         fsmsg(message);
         write_listing("%s", zp_message_text());
         if (line_of(m.start) != line_of(m.end)) {
-            if (m.code == 8 || m.code == 9)
+            if (zp_message_code(m.code).flags & ZP_STARTED_AT)
                 write_listing(" started at line %ld, column %d\n", line_of(m.start),
                               column_of(m.start));
             else
@@ -320,8 +324,8 @@ extern "C" void ppmsgs(void) {
     pending_count = 0;
 }
 
-static bool deletion_like(int code) { return code == 5 || code == 7 || code == 10; }
-static bool absorbing(int code) { return code == 5 || code == 10; }
+static bool deletion_like(int code) { return zp_message_code(code).flags & ZP_DELETION_LIKE; }
+static bool absorbing(int code) { return zp_message_code(code).flags & ZP_ABSORBING; }
 
 /* Gives back the line copy of a range that is dropped unprinted, so that the
  * areas stay last in, first out. */

@@ -255,3 +255,90 @@ TEST(ListingLongLines, RangesOnALineLongerThanAnArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// What each code's row of the message table makes of a message, printed on
+// one line: "SELECT ABC FROM T;" with ABC (three bytes at column 8), AB (two
+// bytes, the same place), and a range from ABC to FROM. The markers are
+// given without the eight blanks that stand under the line number.
+struct CodeRow {
+    int code;
+    const char* prefix;
+    const char* three_bytes;  // single-token marker under ABC
+    const char* two_bytes;    // under AB
+    const char* range;        // ABC .. FROM on standard output
+    const char* range_listed; // the same in the listing
+    bool absorbs;             // hides a single-token message at its start
+    const char* over_lines;   // listing note of a range over two lines
+};
+
+const char kCaret[] = "       ^";         // under the first byte
+const char kCaretEnd3[] = "         ^";     // under the last of three bytes
+const char kCaretEnd2[] = "        ^";      // under the last of two bytes
+const char kBracket3[] = "       <->";
+const char kBracket2[] = "       <>";
+const char kScope3[] = "       <-^";
+const char kScope2[] = "       <^";
+const char kRange[] = "       <------>";
+const char kScopeRange[] = "       ^------^";
+const char kFrom[] = " (from";
+const char kStarted[] = " started at";
+
+const CodeRow kCodeRows[] = {
+    {0, "*** Syntax ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
+    {1, "*** Syntax ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {2, "*** Syntax ", kCaretEnd3, kCaretEnd2, kRange, kRange, false, kFrom},
+    {3, "*** Syntax ", kBracket3, kCaret, kRange, kRange, false, kFrom},
+    {4, "*** Syntax ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {5, "*** Syntax ", kCaret, kCaret, kRange, kRange, true, kFrom},
+    {6, "*** Syntax ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
+    {7, "*** Syntax ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
+    {8, "*** Syntax ", kScope3, kScope2, kScopeRange, "              ^", false, kStarted},
+    {9, "*** Syntax ", kScope3, kScope2, kScopeRange, kScopeRange, false, kStarted},
+    {10, "*** Syntax ", kBracket3, kBracket2, kRange, kRange, true, kFrom},
+    {11, "*** Syntax ", kCaretEnd3, kCaretEnd2, kRange, kRange, false, kFrom},
+    {12, "*** Lexical ", kCaretEnd3, kCaretEnd2, kRange, kRange, false, kFrom},
+    {13, "*** Lexical ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {14, "*** Lexical ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {15, "*** Lexical ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
+    {16, "*** ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {17, "*** ", kBracket3, kBracket2, kRange, kRange, false, kFrom},  // past the table
+};
+
+std::string marker_after(const std::string& out, const std::string& line) {
+    const size_t at = out.find(line);
+    if (at == std::string::npos) return "(line not printed)";
+    const size_t from = at + line.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+TEST(MessageCodeRows, EachCodePrintsItsTextsAndMarkers) {
+    const std::string line = "SELECT ABC FROM T;\n";
+    const std::string numbered = "     1. " + line;
+    const std::string indent(8, ' ');
+    for (const CodeRow& row : kCodeRows) {
+        SCOPED_TRACE("code " + std::to_string(row.code));
+        const unsigned char code = static_cast<unsigned char>(row.code);
+        Outputs three = run_case(Case{"row", line, false, {single(code, 4, 1, 8, 3)}});
+        EXPECT_EQ(indent + row.three_bytes, marker_after(three.out, numbered));
+        EXPECT_NE(std::string::npos, three.out.find("\n" + std::string(row.prefix) + "Error: "));
+        Outputs two = run_case(Case{"row", line, false, {single(code, 4, 1, 8, 2)}});
+        EXPECT_EQ(indent + row.two_bytes, marker_after(two.out, numbered));
+
+        Outputs range_run = run_case(Case{"row", line, true, {range(code, 4, 1, 8, 1, 12, 4)}});
+        EXPECT_EQ(indent + row.range, marker_after(range_run.out, numbered));
+        EXPECT_EQ(indent + row.range_listed, marker_after(range_run.lis, numbered));
+
+        Outputs absorbed = run_case(
+            Case{"row", line, false, {range(code, 4, 1, 8, 1, 12, 4), single(4, 4, 1, 8, 3)}});
+        EXPECT_EQ(row.absorbs ? 1 : 2, errcnt);
+
+        Outputs over = run_case(Case{"row", line + "X;\n", true, {range(code, 4, 1, 8, 2, 1, 1)}});
+        EXPECT_NE(std::string::npos,
+                  over.lis.find(std::string(row.over_lines) + " line 1, column 8"))
+            << over.lis;
+    }
+}
+
+}  // namespace
