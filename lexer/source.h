@@ -22,8 +22,10 @@ bool zp_in_source(const char* p);
 /* The first byte of the source buffer (null when none is read). */
 const char* zp_source_begin();
 
-/* The token's text as the actions see it: exactly its length, blanks when
- * the record holds no text (a record the recovery made up). */
+/* The token's text as the actions see it: blanks when the record holds no
+ * text (a record the recovery made up). A text longer than the 16-bit length
+ * field holds (32767 bytes) is given whole: a literal's whole value, a
+ * word's whole text. */
 size_t zp_token_length(const Token_* token);
 std::string zp_token_text(const Token_* token);
 

@@ -180,6 +180,16 @@ void** retired = nullptr;
 size_t retired_count = 0;
 size_t retired_capacity = 0;
 
+/* Tokens whose text is longer than their 16-bit length field: the text and
+ * its whole length, in the order scanned; freed by exitlex(). */
+struct LongToken {
+    const char* text;
+    size_t length;
+};
+LongToken* long_tokens = nullptr;
+size_t long_token_count = 0;
+size_t long_token_capacity = 0;
+
 /* Scanner state. */
 char* scan_position = nullptr;
 char* token_start = nullptr;
@@ -214,6 +224,17 @@ void retire(void* buffer) {
         retired_capacity = capacity;
     }
     retired[retired_count++] = buffer;
+}
+
+void remember_long_token(const char* text, size_t length) {
+    if (long_token_count == long_token_capacity) {
+        size_t capacity = long_token_capacity ? long_token_capacity * 2 : 16;
+        void* grown = zp_realloc(long_tokens, capacity * sizeof(LongToken));
+        if (grown == nullptr) zp_out_of_space();
+        long_tokens = static_cast<LongToken*>(grown);
+        long_token_capacity = capacity;
+    }
+    long_tokens[long_token_count++] = LongToken{text, length};
 }
 
 bool in_range(const char* p, const char* begin, size_t bytes) {
@@ -603,6 +624,9 @@ void exitlex(void) {
     text_capacity = string_capacity = 0;
     retired = nullptr;
     retired_count = retired_capacity = 0;
+    zp_free(long_tokens);
+    long_tokens = nullptr;
+    long_token_count = long_token_capacity = 0;
 }
 
 int doexp(void) {
@@ -726,7 +750,10 @@ int sqlnp_gettok(Token_* token) {
         length = p - start;
     }
     token->text = text;
-    token->length = static_cast<short>(length < kMaxTokenLength ? length : kMaxTokenLength);
+    // A longer text keeps its whole length beside the record: zp_token_length().
+    const bool too_long = length > kMaxTokenLength;
+    token->length = static_cast<short>(too_long ? kMaxTokenLength : length);
+    if (too_long) remember_long_token(text, static_cast<size_t>(length));
     // A column beyond 255 would run into the line number: it is held at 255.
     ptrdiff_t column = (start - text_buffer) - line_origin;
     token->location = (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
@@ -746,6 +773,10 @@ int sqlnp_gettok(Token_* token) {
     if (no_separator) {
         ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::no_separator");
         errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_SEPARATOR_EXPECTED, 0, token->location, token);
+    }
+    if (too_long) {
+        ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX WARNING::token_too_long");
+        errmsg(ZEB_SEVERITY_WARNING, ZEB_MSG_TOKEN_TOO_LONG, 0, token->location, token);
     }
     return 0;
 }
@@ -778,11 +809,19 @@ const char* zp_token_source_end(const Token_* token) {
         char* close = find_closing(quote + 1, '\'');
         return close != nullptr ? close + 1 : data_end;
     }
-    return text != nullptr ? text + (token->length > 0 ? token->length : 0) : text;
+    return text != nullptr ? text + zp_token_length(token) : text;
 }
 
 size_t zp_token_length(const Token_* token) {
-    return token != nullptr && token->length > 0 ? static_cast<size_t>(token->length) : 0;
+    if (token == nullptr || token->length <= 0) return 0;
+    const size_t length = static_cast<size_t>(token->length);
+    if (length < static_cast<size_t>(kMaxTokenLength) || token->text == nullptr) return length;
+    // A record holding the most the field takes may stand for a longer text.
+    // The parser asks for its tokens soon after they are scanned: search from
+    // the last one.
+    for (size_t i = long_token_count; i-- > 0;)
+        if (long_tokens[i].text == token->text) return long_tokens[i].length;
+    return length;
 }
 
 std::string zp_token_text(const Token_* token) {

@@ -122,6 +122,7 @@ static constexpr ZpTextRule misplaced = fixed("Misplaced construct(s)");
 static constexpr ZpTextRule completed = named("\"", "\" inserted to complete structure");
 static constexpr ZpTextRule bad_comment = fixed("Invalid comment specification");
 static constexpr ZpTextRule bad_string = fixed("Invalid string specification");
+static constexpr ZpTextRule too_long = fixed("Token longer than 32767 bytes");
 
 static constexpr uint8_t deletion = ZP_DELETION_LIKE | ZP_ABSORBING;
 static constexpr uint8_t scope = ZP_STARTED_AT | ZP_LISTING_END_ONLY | ZP_SCOPE_NAME;
@@ -169,6 +170,7 @@ static constexpr CodeRow message_codes[] = {
      {lexical, fixed("Illegal lexical symbol"), default_text, ZP_BRACKET, '<', '>', 0}},
     {ZEB_MSG_KEYWORD_AS_IDENTIFIER,
      {plain, fixed("Keyword used as identifier"), default_text, ZP_CARET_AT_START, '<', '>', 0}},
+    {ZEB_MSG_TOKEN_TOO_LONG, {lexical, too_long, too_long, ZP_CARET_AT_START, '<', '>', 0}},
 };
 
 static constexpr bool rows_in_code_order() {

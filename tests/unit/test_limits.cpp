@@ -149,7 +149,8 @@ TEST_F(Limits, DeepNestingLeftOpen) {
 }
 
 // zebname and the other name buffers hold 255 characters and the NUL; the
-// string table keeps the whole text, GetStringName hands out 255 of it.
+// string table keeps the whole text, GetStringName hands out 255 of it. A
+// name longer than a token's length field holds is a warning of the scanner.
 TEST_F(Limits, IdentifiersAtAndBeyondTheNameBuffers) {
     for (size_t length : {255u, 256u, 10000u, 40000u}) {
         SCOPED_TRACE(std::to_string(length) + " characters");
@@ -157,7 +158,10 @@ TEST_F(Limits, IdentifiersAtAndBeyondTheNameBuffers) {
         const std::string column(length, 'C');
         Calls calls;
         Outcome o = run_observed("CREATE TABLE " + table + " (" + column + " INT);\n", &calls);
-        EXPECT_EQ(o.severity, 0) << o.out.substr(0, 500);
+        const bool too_long = length > 32767;
+        EXPECT_EQ(o.severity, too_long ? 4 : 0) << o.out.substr(0, 500);
+        EXPECT_EQ(count_of(o.out, "*** Lexical Warning: Token longer than 32767 bytes"),
+                  too_long ? 2 : 0);
         ASSERT_EQ(calls.count("initRDBTable"), 1);
         const size_t kept = length < 255 ? length : 255;
         EXPECT_EQ(calls.first_strings.back(), table.substr(0, kept));
@@ -301,9 +305,9 @@ TEST_F(Limits, EveryMessageCodeAtEveryTokenPosition) {
                 EXPECT_GT(errcnt, 0);
                 EXPECT_LE(errcnt, recorded);
                 EXPECT_EQ(hostile::printed_messages(out), errcnt);
-                const char* prefix = code <= 11 ? "*** Syntax Error: "
-                                     : code <= 15 ? "*** Lexical Error: "
-                                                  : "*** Error: ";
+                const char* prefix = code <= 11                ? "*** Syntax Error: "
+                                     : code <= 15 || code == 17 ? "*** Lexical Error: "
+                                                                : "*** Error: ";
                 EXPECT_TRUE(hostile::contains(out, prefix)) << out;
             }
         }
