@@ -190,6 +190,12 @@ LongToken* long_tokens = nullptr;
 size_t long_token_count = 0;
 size_t long_token_capacity = 0;
 
+/* The line of the last column asked for (zp_source_column): the offset of
+ * its first byte, and an offset up to which it is known to have no line
+ * feed; -1 when there is none. */
+ptrdiff_t column_line_begin = -1;
+ptrdiff_t column_line_known = -1;
+
 /* Scanner state. */
 char* scan_position = nullptr;
 char* token_start = nullptr;
@@ -303,6 +309,7 @@ void fill(Token_* ring) {
         }
         data_end += got;
     }
+    column_line_begin = column_line_known = -1;
     data_end[0] = '\0';
     data_end[1] = '\n';
     memset(data_end + 2, 0, kTailRoom - 2);
@@ -627,6 +634,7 @@ void exitlex(void) {
     zp_free(long_tokens);
     long_tokens = nullptr;
     long_token_count = long_token_capacity = 0;
+    column_line_begin = column_line_known = -1;
 }
 
 int doexp(void) {
@@ -798,9 +806,35 @@ static char* value_source(const char* text) {
     return text_buffer + source_offset;
 }
 
-const char* zp_token_source_start(const Token_* token) {
-    const char* quote = value_source(token->text);
-    return quote != nullptr ? quote : token->text;
+const char* zp_text_source(const char* text) {
+    const char* quote = value_source(text);
+    return quote != nullptr ? quote : text;
+}
+
+const char* zp_token_source_start(const Token_* token) { return zp_text_source(token->text); }
+
+size_t zp_source_column(const char* p) {
+    if (!zp_in_source(p)) return 0;
+    const ptrdiff_t at = p - text_buffer;
+    if (column_line_begin < 0 || at < column_line_begin) {
+        ptrdiff_t begin = at;
+        while (begin > 0 && text_buffer[begin - 1] != '\n') --begin;
+        column_line_begin = begin;
+        column_line_known = at;
+    } else if (at > column_line_known) {
+        // Messages come mostly in source order: look only at the bytes not
+        // yet known to lie on the line.
+        const char* from = text_buffer + column_line_known;
+        for (;;) {
+            const char* feed =
+                static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(p - from)));
+            if (feed == nullptr) break;
+            column_line_begin = feed + 1 - text_buffer;
+            from = feed + 1;
+        }
+    }
+    if (at > column_line_known) column_line_known = at;
+    return static_cast<size_t>(at - column_line_begin) + 1;
 }
 
 const char* zp_token_source_end(const Token_* token) {

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "lexer/source.h"
 #include "parser/tables.h"
 #include "zebparse/zebparse.h"
 
@@ -20,8 +21,19 @@ const ZpMessage& zp_message(int index) { return messages[index]; }
 const char* zp_message_text(void) { return text_buffer.c_str(); }
 size_t zp_message_text_length(void) { return text_buffer.size(); }
 
-extern "C" void errmsg(unsigned char severity, unsigned char code, short name_index,
-                       unsigned long start_location, Token_* token) {
+/* The position of a location word whose token text is `text`: a column held
+ * at 255 is taken from the text's place in the source buffer. */
+static uint64_t position_of(uint32_t location, const char* text) {
+    uint64_t column = location & 0xFFu;
+    if (column == 255 && text != nullptr) {
+        const size_t true_column = zp_source_column(zp_text_source(text));
+        if (true_column >= 255 && true_column <= UINT32_MAX) column = true_column;
+    }
+    return uint64_t{location >> 8} << 32 | column;
+}
+
+void zp_errmsg_range(unsigned char severity, unsigned char code, short name_index,
+                     unsigned long start_location, const char* start_text, Token_* token) {
     if (msgcnt < 0 || msgcnt >= ZP_MAX_MESSAGES || token == nullptr) return;
     ZpMessage& m = messages[msgcnt];
     m.severity = severity;
@@ -32,16 +44,32 @@ extern "C" void errmsg(unsigned char severity, unsigned char code, short name_in
     m.start = start_location < token->location ? static_cast<uint32_t>(start_location)
                                                : token->location;
     m.length = static_cast<uint8_t>(token->length);
+    m.end_position = position_of(token->location, token->text);
+    // A start at the token's own location is the token, unless its text
+    // says that it stands before it (two tokens past column 255).
+    m.start_position = m.end_position;
+    if (start_location < token->location ||
+        (start_location == token->location && start_text != nullptr)) {
+        const uint64_t start = position_of(static_cast<uint32_t>(start_location), start_text);
+        if (start < m.start_position) m.start_position = start;
+    }
+    const size_t extent = zp_token_length(token);
+    m.extent = static_cast<uint32_t>(extent < UINT32_MAX ? extent : UINT32_MAX);
     ++msgcnt;
+}
+
+extern "C" void errmsg(unsigned char severity, unsigned char code, short name_index,
+                       unsigned long start_location, Token_* token) {
+    zp_errmsg_range(severity, code, name_index, start_location, nullptr, token);
 }
 
 /* Position order: by start; of two starting together the one reaching further
  * first; equal single-token messages in recording order, equal ranges in
  * reverse recording order. */
 static bool before(const ZpMessage& a, const ZpMessage& b) {
-    if (a.start != b.start) return a.start < b.start;
-    if (a.end != b.end) return a.end > b.end;
-    if (a.start == a.end) return a.sequence < b.sequence;
+    if (a.start_position != b.start_position) return a.start_position < b.start_position;
+    if (a.end_position != b.end_position) return a.end_position > b.end_position;
+    if (!zp_is_range(a)) return a.sequence < b.sequence;
     return a.sequence > b.sequence;
 }
 

@@ -19,7 +19,27 @@ struct ZpMessage {
     uint8_t code;        /* a ZebMessageCode */
     uint8_t sequence;    /* recording number modulo 256 */
     uint8_t length;      /* length of the attached token modulo 256 */
+    /* Where the message stands as line << 32 | column: the same places as
+     * start and end, with the columns in bytes also past the 255 that the
+     * location words hold. The diagnostics pass orders and marks by these. */
+    uint64_t start_position;
+    uint64_t end_position;
+    uint32_t extent;     /* bytes of the attached token's whole text */
 };
+
+/* errmsg with the start of a range given by its token's text as well, so
+ * that a start past column 255 is placed on its byte; start_text null: the
+ * location word's column. Internal to the library (errmsg is the exported
+ * form). */
+void zp_errmsg_range(unsigned char severity, unsigned char code, short name_index,
+                     unsigned long start_location, const char* start_text, Token_* token);
+
+/* A message covering a range of source rather than one token. */
+inline bool zp_is_range(const ZpMessage& m) { return m.start_position < m.end_position; }
+inline long zp_position_line(uint64_t position) { return static_cast<long>(position >> 32); }
+inline int64_t zp_position_column(uint64_t position) {
+    return static_cast<int64_t>(position & 0xFFFFFFFFu);
+}
 
 /* How a message's text is made from its name text. */
 enum ZpTextForm : uint8_t {

@@ -210,7 +210,8 @@ TEST_F(Limits, ColumnsBeyond255) {
 }
 
 // A line of 1 MB with an error at its end, and a line of 2,000 tabs before
-// the marked token, on standard output and in the listing.
+// the marked token: standard output shows a window of the line, the listing
+// the whole line and the window.
 TEST_F(Limits, LongLinesAndTabsBeforeAMarker) {
     struct Case {
         const char* name;
@@ -233,7 +234,8 @@ TEST_F(Limits, LongLinesAndTabsBeforeAMarker) {
         Outcome o = run_text(c.text);
         list = 0;
         EXPECT_EQ(o.severity, 12);
-        EXPECT_GE(o.out.size(), c.line_bytes);  // the line is shown whole
+        EXPECT_LT(o.out.size(), 16384u);  // a window of the line
+        EXPECT_TRUE(hostile::contains(o.out, "..."));
         EXPECT_TRUE(hostile::contains(o.out, "Parsing completed with"));
         std::string listing;
         {
@@ -247,6 +249,60 @@ TEST_F(Limits, LongLinesAndTabsBeforeAMarker) {
         EXPECT_GE(listing.size(), c.line_bytes);
         expect_released();
     }
+}
+
+// A source of 10 MB on one line with the full 1,024 messages: standard
+// output gets a window of the line for each, not the line itself, and each
+// caret stands under its symbol however far into the line.
+TEST_F(Limits, TenMegabytesOnOneLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool lexing;
+    };
+    std::string statements;
+    while (statements.size() < 10000000)
+        statements += "CREATE TABLE T (A ~ INT, , );" + std::string(5000, ' ');
+    const Case cases[] = {
+        {"illegal symbols", repeat("~ ", 5000000) + "\n", true},
+        {"statements", statements + "\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lexing = c.lexing ? 1 : 0;
+        list = 1;
+        Outcome o = run_text(c.text);
+        lexing = list = 0;
+        EXPECT_EQ(o.severity, 12);
+        EXPECT_EQ(msgcnt, 1023);
+        EXPECT_GE(hostile::printed_messages(o.out), c.lexing ? 1024 : 300);
+        EXPECT_LT(o.out.size(), 1000000u);
+        EXPECT_GT(hostile::fs::file_size("case.lis"), c.text.size());  // the line, whole
+        EXPECT_LT(hostile::fs::file_size("case.lis"), c.text.size() + 1000000);
+        // The last message: its caret under an illegal symbol.
+        const size_t text = o.out.rfind("\n*** Lexical Error: Illegal lexical symbol");
+        ASSERT_NE(text, std::string::npos);
+        const size_t marker = o.out.rfind('\n', text - 1) + 1;
+        const size_t line = o.out.rfind('\n', marker - 2) + 1;
+        const size_t caret = o.out.find('^', marker);
+        ASSERT_LT(caret, text);
+        EXPECT_EQ(o.out[line + (caret - marker)], '~');
+        expect_released();
+    }
+}
+
+// An unterminated literal runs to the end of the source: the bracket under
+// its first line ends at that line's end, not 1.4 MB later.
+TEST_F(Limits, IllegalLiteralOverManyLines) {
+    lexing = 1;
+    Outcome o = run_text("SELECT X'12\n" + repeat("ABCDEF\n", 200000));
+    lexing = 0;
+    EXPECT_EQ(o.severity, 12);
+    EXPECT_TRUE(hostile::contains(o.out, "     1. SELECT X'12\n               <-->\n"
+                                         "*** Lexical Error: Illegal lexical symbol\n"))
+        << o.out;
+    EXPECT_LT(o.out.size(), 1000u);
+    expect_released();
 }
 
 TEST_F(Limits, SixtyThousandStatements) {
