@@ -193,6 +193,20 @@ static void read_line() {
 
 static bool listing() { return list != 0 && lisfile != nullptr; }
 
+/* A line is printed with its line feed. The last line of a source without
+ * one gets one, so that its marker stands on a line of its own; an empty line
+ * (read past the end) is printed as it is. */
+static bool needs_feed(const char* text, size_t size) {
+    return size > 0 && text[size - 1] != '\n';
+}
+
+/* Source line `number` into the listing. */
+static void list_line(long number) {
+    if (!listing()) return;
+    fprintf(lisfile, "%6ld%c %s", number, '.', line_buffer.c_str());
+    if (needs_feed(line_buffer.data(), line_buffer.size())) fputc('\n', lisfile);
+}
+
 static void write_listing(const char* format, ...) {
     if (!listing()) return;
     va_list args;
@@ -212,7 +226,7 @@ static void bring_source_to(long line) {
             ppmsgs();
         for (; next_line <= line; ++next_line) {
             read_line();
-            write_listing("%6ld%c %s", next_line, '.', line_buffer.c_str());
+            list_line(next_line);
         }
     } else {
         ignore(line - next_line);
@@ -310,7 +324,10 @@ static LineView range_start_view(const char* line, size_t size, const ZpMessage&
     return make_view(line, size, column_of(m.start_position), end, out);
 }
 
-static void print_view(const LineView& v) { fwrite(v.text, 1, v.size, stdout); }
+static void print_view(const LineView& v) {
+    fwrite(v.text, 1, v.size, stdout);
+    if (needs_feed(v.text, v.size)) putchar('\n');
+}
 
 /* In the listing the line stands whole already; a cut line's marker goes
  * under its view, repeated below it. */
@@ -318,6 +335,7 @@ static void list_view(const LineView& v) {
     if (!v.cut || !listing()) return;
     fprintf(lisfile, "%*s", static_cast<int>(kIndent), "");
     fwrite(v.text, 1, v.size, lisfile);
+    if (needs_feed(v.text, v.size)) fputc('\n', lisfile);
 }
 
 /* ---- Markers ------------------------------------------------------------- */
@@ -575,7 +593,7 @@ extern "C" void prntmsg(void) {
             ppmsgs();
         for (; next_line < static_cast<long>(curline); ++next_line) {
             read_line();
-            write_listing("%6ld%c %s", next_line, '.', line_buffer.c_str());
+            list_line(next_line);
         }
     }
 

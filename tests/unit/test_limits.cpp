@@ -264,7 +264,7 @@ TEST_F(Limits, TenMegabytesOnOneLine) {
     while (statements.size() < 10000000)
         statements += "CREATE TABLE T (A ~ INT, , );" + std::string(5000, ' ');
     const Case cases[] = {
-        {"illegal symbols", repeat("~ ", 5000000) + "\n", true},
+        {"illegal symbols, no line feed", repeat("~ ", 5000000), true},
         {"statements", statements + "\n", false},
     };
     for (const Case& c : cases) {

@@ -224,6 +224,12 @@ std::vector<Case> cases() {
         // The listing alone: every line below curline, an unterminated last
         // line left out.
         {"listing_only", "SELECT 1;\nSELECT 2;\nSELECT 3;", true, {}},
+        // A last line without a line feed: each marker on a line of its own,
+        // after the line on standard output and in the listing.
+        {"last_line_without_feed", "SELECT 1;\nSELECT A B C", true,
+         {single(4, 4, 2, 8, 1), range(5, 0, 2, 10, 2, 12, 1)}, 1},
+        {"last_line_without_feed_over_lines", "SELECT (A,\nB C", true,
+         {range(7, 0, 1, 9, 2, 3, 1)}, 1},
         {"nothing_without_listing", "SELECT 1;\n", false, {}},
         // Messages in position order, whatever order they were recorded in;
         // a message past the end of the file shows an empty line.
