@@ -190,11 +190,15 @@ LongToken* long_tokens = nullptr;
 size_t long_token_count = 0;
 size_t long_token_capacity = 0;
 
-/* The line of the last column asked for (zp_source_column): the offset of
- * its first byte, and an offset up to which it is known to have no line
- * feed; -1 when there is none. */
-ptrdiff_t column_line_begin = -1;
-ptrdiff_t column_line_known = -1;
+/* Lines of the last columns asked for (zp_source_column), the most recent
+ * first: two, as a range's start may lie on the line before its end. */
+struct LineSpan {
+    ptrdiff_t begin;  // offset of the line's first byte; -1: no line
+    ptrdiff_t known;  // no line feed from begin up to this offset
+};
+LineSpan line_spans[2] = {{-1, -1}, {-1, -1}};
+
+void forget_line_spans() { line_spans[0] = line_spans[1] = LineSpan{-1, -1}; }
 
 /* Scanner state. */
 char* scan_position = nullptr;
@@ -309,7 +313,7 @@ void fill(Token_* ring) {
         }
         data_end += got;
     }
-    column_line_begin = column_line_known = -1;
+    forget_line_spans();
     data_end[0] = '\0';
     data_end[1] = '\n';
     memset(data_end + 2, 0, kTailRoom - 2);
@@ -634,7 +638,7 @@ void exitlex(void) {
     zp_free(long_tokens);
     long_tokens = nullptr;
     long_token_count = long_token_capacity = 0;
-    column_line_begin = column_line_known = -1;
+    forget_line_spans();
 }
 
 int doexp(void) {
@@ -816,25 +820,34 @@ const char* zp_token_source_start(const Token_* token) { return zp_text_source(t
 size_t zp_source_column(const char* p) {
     if (!zp_in_source(p)) return 0;
     const ptrdiff_t at = p - text_buffer;
-    if (column_line_begin < 0 || at < column_line_begin) {
-        ptrdiff_t begin = at;
-        while (begin > 0 && text_buffer[begin - 1] != '\n') --begin;
-        column_line_begin = begin;
-        column_line_known = at;
-    } else if (at > column_line_known) {
-        // Messages come mostly in source order: look only at the bytes not
-        // yet known to lie on the line.
-        const char* from = text_buffer + column_line_known;
-        for (;;) {
-            const char* feed =
-                static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(p - from)));
-            if (feed == nullptr) break;
-            column_line_begin = feed + 1 - text_buffer;
-            from = feed + 1;
+    // The known line that starts last before p holds p, or p lies further on.
+    int nearest = -1;
+    for (int i = 0; i < 2; ++i)
+        if (line_spans[i].begin >= 0 && line_spans[i].begin <= at &&
+            (nearest < 0 || line_spans[i].begin > line_spans[nearest].begin))
+            nearest = i;
+    LineSpan span;
+    if (nearest >= 0) {
+        span = line_spans[nearest];
+        if (at > span.known) {
+            // Messages come mostly in source order: only the bytes not yet
+            // known to lie on the line are looked at.
+            const char* from = text_buffer + span.known;
+            while (const char* feed = static_cast<const char*>(
+                       memchr(from, '\n', static_cast<size_t>(p - from)))) {
+                span.begin = feed + 1 - text_buffer;
+                from = feed + 1;
+            }
+            span.known = at;
         }
+    } else {
+        span = LineSpan{at, at};
+        while (span.begin > 0 && text_buffer[span.begin - 1] != '\n') --span.begin;
     }
-    if (at > column_line_known) column_line_known = at;
-    return static_cast<size_t>(at - column_line_begin) + 1;
+    const LineSpan other = line_spans[nearest == 0 ? 1 : 0];
+    line_spans[0] = span;
+    line_spans[1] = other;
+    return static_cast<size_t>(at - span.begin) + 1;
 }
 
 const char* zp_token_source_end(const Token_* token) {

@@ -704,6 +704,36 @@ TEST_F(LexerTest, LongTokensKeepTheirWholeText) {
     EXPECT_EQ(zp_token_length(&other), 32767u);
 }
 
+// The column of any byte of the buffer, asked for in source order, back and
+// forth between lines and at random, against counting back to the line feed.
+TEST_F(LexerTest, SourceColumnsOfAnyByte) {
+    std::string text;
+    for (int line = 0; line < 40; ++line)
+        text += std::string(static_cast<size_t>(line % 7 == 0 ? 3000 : line * 3), 'a') + "\n";
+    text += "end";
+    Source source(text);
+    const char* begin = zp_source_begin();
+    auto expected = [&](size_t at) {
+        size_t column = 1;
+        while (at >= column && text[at - column] != '\n') ++column;
+        return column;
+    };
+    std::vector<size_t> order;
+    for (size_t at = 0; at < text.size(); at += 97) order.push_back(at);  // source order
+    for (size_t k = 0; k < 200; ++k) {  // two places far apart, in turn
+        order.push_back(3001 + 3 * k);
+        order.push_back(text.size() - 4 - 3 * k);
+    }
+    unsigned long long state = 12345;
+    for (int k = 0; k < 2000; ++k) {  // at random
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        order.push_back(static_cast<size_t>((state >> 33) % (text.size() + 1)));
+    }
+    for (size_t at : order) ASSERT_EQ(zp_source_column(begin + at), expected(at)) << at;
+    char elsewhere[] = "x";
+    EXPECT_EQ(zp_source_column(elsewhere), 0u);
+}
+
 #if !defined(_WIN32)
 TEST_F(LexerTest, ReadsAStreamThatCannotSeek) {
     // A pipe tells no size: the reader grows its buffer until the end.
