@@ -539,6 +539,15 @@ inline char* scan_operator(char* p, short& kind) {
     return p + 1;
 }
 
+/* A token whose text is longer than its record's length field: the whole
+ * length is kept beside the record for zp_token_length(), and the token gets
+ * a warning, recorded before any other message at it. */
+[[gnu::noinline, gnu::cold]] void note_long_token(Token_* token, size_t length) {
+    token->length = kMaxTokenLength;
+    remember_long_token(token->text, length);
+    errmsg(ZEB_SEVERITY_WARNING, ZEB_MSG_TOKEN_TOO_LONG, 0, token->location, token);
+}
+
 void trace_token(const Token_* token) {
     char text[256];
     size_t n = token->length > 0 ? static_cast<size_t>(token->length) : 0;
@@ -762,14 +771,14 @@ int sqlnp_gettok(Token_* token) {
         length = p - start;
     }
     token->text = text;
-    // A longer text keeps its whole length beside the record: zp_token_length().
-    const bool too_long = length > kMaxTokenLength;
-    token->length = static_cast<short>(too_long ? kMaxTokenLength : length);
-    if (too_long) remember_long_token(text, static_cast<size_t>(length));
     // A column beyond 255 would run into the line number: it is held at 255.
     ptrdiff_t column = (start - text_buffer) - line_origin;
     token->location = (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
     token->line_break = line_break;
+    if (__builtin_expect(length <= kMaxTokenLength, 1))
+        token->length = static_cast<short>(length);
+    else
+        note_long_token(token, static_cast<size_t>(length));
     // Line feeds inside a literal or delimited identifier count as lines, so
     // that every location names the source line the diagnostics pass reads.
     if (kind == T_CHAR_STRING_LITERAL || kind == T_DELIMITED_IDENTIFIER ||
@@ -785,10 +794,6 @@ int sqlnp_gettok(Token_* token) {
     if (no_separator) {
         ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::no_separator");
         errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_SEPARATOR_EXPECTED, 0, token->location, token);
-    }
-    if (too_long) {
-        ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX WARNING::token_too_long");
-        errmsg(ZEB_SEVERITY_WARNING, ZEB_MSG_TOKEN_TOO_LONG, 0, token->location, token);
     }
     return 0;
 }
