@@ -68,17 +68,17 @@ static void scan_only() {
     memset(&token, 0, sizeof token);
     token.next = &token;
     do sqlnp_gettok(&token);
-    while (token.kind != 534);
+    while (token.kind != T_END_OF_INPUT);
 }
 
 void entry(void) {
     // The dialect holds for the whole run, whatever the host sets during it.
-    zp_tables = dialect != 0 ? &zp_current_tables : &zp_base_tables;
+    zp_select_tables(dialect != 0 ? zp_current_tables : zp_base_tables);
     printf("%s %s\n", language, ZEB_PRODUCT_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
         fprintf(stderr, "*** File name too long: %s\n", name);
-        throw ParserException(16);
+        throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     }
     msgcnt = 0;
     printf("\nInput file: %s\n", source_name);
@@ -86,14 +86,14 @@ void entry(void) {
     srcfile = fopen(source_name, "r");
     if (srcfile == nullptr) {
         fprintf(stderr, "*** Cannot open file %s\n", source_name);
-        throw ParserException(16);
+        throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     }
     initlex();
     if (tokens) {
         tokfile = fopen(token_name, "w");
         if (tokfile == nullptr) {
             fprintf(stderr, "*** Cannot open file %s\n", token_name);
-            throw ParserException(16);
+            throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
         }
     }
 
@@ -114,13 +114,13 @@ void entry(void) {
         srcfile = fopen(source_name, "r");
         if (srcfile == nullptr) {
             fprintf(stderr, "*** Cannot reopen file %s\n", source_name);
-            throw ParserException(12);
+            throw ParserException(ZEB_OUTCOME_ERRORS);
         }
         if (list) {
             lisfile = fopen(listing_name, "w");
             if (lisfile == nullptr) {
                 fprintf(stderr, "*** Cannot open file %s\n", listing_name);
-                throw ParserException(16);
+                throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
             }
             fprintf(lisfile, "%s %s\n\n", language, ZEB_PRODUCT_BANNER);
         }
@@ -144,8 +144,8 @@ void entry(void) {
 
     if (errcnt > 0) errfnd = 1;
     if (wngcnt > 0) wngfnd = 1;
-    if (errfnd) throw ParserException(12);
-    if (wngfnd) throw ParserException(4);
+    if (errfnd) throw ParserException(ZEB_OUTCOME_ERRORS);
+    if (wngfnd) throw ParserException(ZEB_OUTCOME_WARNINGS);
 }
 
 // Releases what an interrupted run left. Besides the source, the token and
