@@ -223,6 +223,32 @@ void json_write_record(FILE* sink, const std::string& record) {
     fwrite(line.data(), 1, line.size(), sink);
 }
 
+void json_write_diagnostics(FILE* sink, const std::string& file) {
+    int count = 0;
+    const ZebPrintedMessage* messages = zeb_printed_messages(&count);
+    for (int i = 0; i < count; ++i) {
+        const ZebPrintedMessage& m = messages[i];
+        JsonWriter out;
+        out.begin_object().key("diagnostic").begin_object();
+        out.key("file").string(file).key("line").number(m.line).key("column").number(m.column);
+        if (m.range) out.key("end_line").number(m.end_line).key("end_column").number(m.end_column);
+        out.key("severity").string(m.severity == ZEB_SEVERITY_ERROR     ? "error"
+                                   : m.severity == ZEB_SEVERITY_WARNING ? "warning"
+                                                                        : "none");
+        out.key("code").number(m.code).key("text").string(m.text);
+        out.end_object().end_object();
+        json_write_record(sink, out.text());
+    }
+}
+
+void json_write_outcome(FILE* sink, int severity) {
+    JsonWriter out;
+    out.begin_object().key("outcome").begin_object();
+    out.key("severity").number(severity).key("errors").number(errcnt);
+    out.key("warnings").number(wngcnt).end_object().end_object();
+    json_write_record(sink, out.text());
+}
+
 void json_calls_start(FILE* sink) {
     json_sink = sink;
     zebhost_set_call_observer(sink != nullptr ? write_call : nullptr, nullptr);
