@@ -123,6 +123,67 @@ TEST_F(CallObserverTest, SettingTheObserverBindsTheLinkedLibrary) {
                          "PopIndex_SetInfo()"}));
 }
 
+// The codes popgen.h names are the values the library passes: each clause
+// below makes the call named with the constant given.
+TEST_F(CallObserverTest, NamedCodesAreTheValuesPassed) {
+    const struct {
+        const char* clause;
+        const char* call;
+        std::string args;
+    } rows[] = {
+        {"CREATE DATABASE D ROSHARE OWNER;", "PopDB_SetROShare",
+         "c:" + std::to_string(ROSHARE_OWNER)},
+        {"CREATE DATABASE D ROSHARE READ;", "PopDB_SetROShare",
+         "c:" + std::to_string(ROSHARE_READ)},
+        {"CREATE TABLESPACE S USING VCAT C;", "PopBlock_SetName",
+         "s:C u:" + std::to_string(BLOCK_NAME_VCAT)},
+        {"CREATE TABLESPACE S USING STOGROUP G;", "PopBlock_SetName",
+         "s:G u:" + std::to_string(BLOCK_NAME_STOGROUP)},
+        {"CREATE TABLESPACE S IN D CLOSE YES;", "PopTS_SetCloseFlag",
+         "i:" + std::to_string(POP_FLAG_YES)},
+        {"CREATE TABLESPACE S IN D COMPRESS NO;", "PopTS_SetCompressFlag",
+         "i:" + std::to_string(POP_FLAG_NO)},
+        {"CREATE UNIQUE WHERE NOT NULL INDEX I ON T (A);", "PopIndex_SetWhereNotNull",
+         "i:" + std::to_string(POP_FLAG_YES)},
+        {"CREATE INDEX I ON T (A);", "PopIndex_LinkColumn",
+         "s:A i:" + std::to_string(INDEX_COLUMN_UNORDERED)},
+        {"CREATE INDEX I ON T (A ASC);", "PopIndex_LinkColumn",
+         "s:A i:" + std::to_string(INDEX_COLUMN_ASC)},
+        {"CREATE INDEX I ON T (A DESC);", "PopIndex_LinkColumn",
+         "s:A i:" + std::to_string(INDEX_COLUMN_DESC)},
+        {"CREATE INDEX I ON T (A) PIECESIZE 4 K;", "PopIndex_SetPieceType",
+         "c:" + std::to_string(PIECESIZE_K)},
+        {"CREATE INDEX I ON T (A) PIECESIZE 4 M;", "PopIndex_SetPieceType",
+         "c:" + std::to_string(PIECESIZE_M)},
+        {"CREATE INDEX I ON T (A) PIECESIZE 4 G;", "PopIndex_SetPieceType",
+         "c:" + std::to_string(PIECESIZE_G)},
+        {"CREATE INDEX I ON T (A) CLUSTER (PART 1 VALUES ('X'));", "PopIndexPart_SetValue",
+         "s:X i:" + std::to_string(LIMIT_VALUE_STRING)},
+        {"CREATE INDEX I ON T (A) CLUSTER (PART 1 VALUES (7));", "PopIndexPart_SetValue",
+         "s:7 i:" + std::to_string(LIMIT_VALUE_OTHER)},
+        {"CREATE VIEW V AS SELECT A FROM T WITH CHECK OPTION;", "SetViewChkOpt",
+         "c:" + std::to_string(VIEW_CHECK_LOCAL)},
+        {"CREATE VIEW V AS SELECT A FROM T WITH CASCADED CHECK OPTION;", "SetViewChkOpt",
+         "c:" + std::to_string(VIEW_CHECK_CASCADED)},
+        {"CREATE ALIAS A FOR T;", "SetAliasFlag", "c:" + std::to_string(ALT_NAME_ALIAS)},
+        {"CREATE SYNONYM S FOR T;", "SetAliasFlag", "c:" + std::to_string(ALT_NAME_SYNONYM)},
+        {"LABEL ON TABLE T IS 'x';", "setTableCL",
+         "s:T s: s:x i:" + std::to_string(DESCRIPTION_LABEL)},
+        {"COMMENT ON TABLE T IS 'x';", "setTableCL",
+         "s:T s: s:x i:" + std::to_string(DESCRIPTION_COMMENT)},
+    };
+    for (const auto& row : rows) {
+        seen_.clear();
+        parse_as_bound(std::string(row.clause) + "\n");
+        ProcessingIndex = 0;
+        TarzebPopGenTool::ProcessingAltName = 0;
+        std::string found;
+        for (const Seen& s : seen_)
+            if (s.name == row.call) found = s.args;
+        EXPECT_EQ(found, row.args) << row.clause;
+    }
+}
+
 TEST(CallObserverDeathTest, WatchingWithoutABindingStopsTheProgram) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_DEATH(
