@@ -5,6 +5,7 @@
 #include "actions/workspace_internal.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
+#include "messages/messages.h"
 #include "parser/tables.h"
 
 #define ZEB_PRODUCT_BANNER "zebparse SQL DDL parser 0.1"
@@ -81,6 +82,7 @@ void entry(void) {
         throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     }
     msgcnt = 0;
+    zp_printed_reset();  // a run without messages shows none of the last run's
     printf("\nInput file: %s\n", source_name);
 
     srcfile = fopen(source_name, "r");
