@@ -117,26 +117,10 @@ struct Tables {
     Candidate candidate[Count];
     uint64_t lower[Chunks];
     uint64_t fold[Chunks];
+    // Kept with each table, so that a lookup addresses one object only.
+    uint64_t first_mask[kMaxLength + 1];  // bytes of the first chunk of a word of that length
+    uint64_t last_mask[kMaxLength + 1];   // bytes of its last chunk
 };
-
-/* Bytes of the first and of the last chunk of a word of each length. */
-struct Masks {
-    uint64_t first[kMaxLength + 1];
-    uint64_t last[kMaxLength + 1];
-};
-
-constexpr Masks make_masks() {
-    Masks m{};
-    for (int length = 1; length <= kMaxLength; ++length) {
-        int first = length < 8 ? length : 8;
-        for (int i = 0; i < first; ++i) m.first[length] |= uint64_t(0xFF) << byte_shift(i);
-        int bytes = length % 8 == 0 ? 8 : length % 8;
-        for (int i = 0; i < bytes; ++i) m.last[length] |= uint64_t(0xFF) << byte_shift(i);
-    }
-    return m;
-}
-
-constexpr Masks kMasks = make_masks();
 
 /* The slot of a word given its first chunk (its own bytes only) and, for a
  * word of more than eight bytes, its last eight bytes, both with 0x20 set
@@ -150,6 +134,12 @@ constexpr unsigned slot_of(uint64_t first, uint64_t last, int length) {
 template <class T>
 constexpr T build(const KeywordList& list) {
     T t{};
+    for (int length = 1; length <= kMaxLength; ++length) {
+        int first = length < 8 ? length : 8;
+        for (int i = 0; i < first; ++i) t.first_mask[length] |= uint64_t(0xFF) << byte_shift(i);
+        int bytes = length % 8 == 0 ? 8 : length % 8;
+        for (int i = 0; i < bytes; ++i) t.last_mask[length] |= uint64_t(0xFF) << byte_shift(i);
+    }
     for (int s = 0; s < T::kSlots; ++s) t.slot[s] = kEmpty;
     int chunk_at = 0;
     for (int k = 0; k < list.count(); ++k) {
@@ -166,7 +156,7 @@ constexpr T build(const KeywordList& list) {
                 last |= uint64_t(uint8_t(zp_ascii_lower(text[length - 8 + i]))) << byte_shift(i);
             last |= kAllFold;
         }
-        uint64_t first_chunk = (t.lower[chunk_at] | kAllFold) & kMasks.first[length];
+        uint64_t first_chunk = (t.lower[chunk_at] | kAllFold) & t.first_mask[length];
         unsigned s = slot_of<T::kBits>(first_chunk, last, length);
         while (t.slot[s] != kEmpty) s = (s + 1) & (T::kSlots - 1);
         t.slot[s] = uint16_t(k);
@@ -251,7 +241,7 @@ inline bool matches(const T& tables, const char* word, int length, uint64_t firs
     int last = chunk_count(length) - 1;
     for (int c = 1; c <= last; ++c) {
         uint64_t w = load_chunk(word + 8 * c);
-        if (c == last) w &= kMasks.last[length];
+        if (c == last) w &= tables.last_mask[length];
         if ((w | tables.fold[k.chunk + c]) != tables.lower[k.chunk + c]) return false;
     }
     return true;
@@ -261,9 +251,9 @@ template <class T>
 inline short lookup_padded(const T& tables, const char* word, long length) {
     if (length < 1 || length > kMaxLength) return T_REGULAR_IDENTIFIER;
     int n = int(length);
-    uint64_t first_word = load_chunk(word) & kMasks.first[n];
+    uint64_t first_word = load_chunk(word) & tables.first_mask[n];
     uint64_t last = n > 8 ? load_chunk(word + n - 8) | kAllFold : 0;
-    unsigned s = slot_of<T::kBits>((first_word | kAllFold) & kMasks.first[n], last, n);
+    unsigned s = slot_of<T::kBits>((first_word | kAllFold) & tables.first_mask[n], last, n);
     for (;;) {
         uint16_t k = tables.slot[s];
         if (k == kEmpty) return T_REGULAR_IDENTIFIER;

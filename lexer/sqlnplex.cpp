@@ -207,6 +207,9 @@ char* scan_position = nullptr;
 char* token_start = nullptr;
 ptrdiff_t line_origin = -1;    // offset of the byte before column 1 of the current line
 bool current_dialect = false;  // zp_scanner_select_dialect()
+// The dialect's keyword lookup: a call through it costs the base nothing
+// that a test of the dialect at every word would.
+short (*keyword_terminal)(const char*, long) = zp_keyword_terminal_padded;
 unsigned char lead_byte[256];
 unsigned char first_class[256];
 unsigned char word_class[256];
@@ -459,7 +462,7 @@ inline unsigned location_of(const char* p) {
 /* Under the current dialect, a K, M or G right after the digits of an
  * integer is its unit when it is a word of its own (PRIQTY 720K, BLOB(1M)):
  * no separator is wanted before it. */
-inline bool glued_unit(const char* letter, short kind) {
+[[gnu::noinline, gnu::cold]] bool glued_unit(const char* letter, short kind) {
     if (!current_dialect || kind != T_UNSIGNED_INTEGER) return false;
     unsigned char unit = static_cast<unsigned char>(*letter | 0x20);
     unsigned char next = static_cast<unsigned char>(letter[1]);
@@ -503,10 +506,8 @@ inline char* scan_word(char* start, short& kind) {
     }
     if (double_byte || p[-1] == '_')
         kind = T_REGULAR_IDENTIFIER;
-    else if (__builtin_expect(!current_dialect, 1))
-        kind = zp_keyword_terminal_padded(start, p - start);
     else
-        kind = zp_current_keyword_terminal_padded(start, p - start);
+        kind = keyword_terminal(start, p - start);
     return p;
 }
 
@@ -738,6 +739,7 @@ short sqlkeywd(void) {
 
 void zp_scanner_select_dialect(bool current) {
     current_dialect = current;
+    keyword_terminal = current ? zp_current_keyword_terminal_padded : zp_keyword_terminal_padded;
     set_byte_classes();
 }
 
