@@ -1,12 +1,14 @@
 // Parser throughput and memory: generates realistic DDL of each requested
 // size, writes it to a file and runs the library on it as a host does
 // (entry(), tracing off, population calls to no sink), lexing only and full
-// parse, clean and with one error every 20 lines. Each run is a child
-// process, so its peak memory is its own.
+// parse, clean and with one error every 20 lines; then the current dialect
+// on the same clean source and on the same schema in current forms, beside
+// the base. Each run is a child process, so its peak memory is its own.
 //
 //   bench_parser [megabytes ...]      default: 1 10 100
-//   bench_parser --write=FILE MB [ERRORS_EVERY]
-//                                     writes the source only, for profiling
+//   bench_parser --write=FILE MB [ERRORS_EVERY [current]]
+//                                     writes the source only (in current
+//                                     forms with "current"), for profiling
 //                                     the tool on the same text
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,7 +45,7 @@ long current_rss_kb() {
 }
 
 // Runs entry() on path in a child; the child reports through a pipe.
-bool run_child(const char* path, bool lex_only, Result* result) {
+bool run_child(const char* path, bool lex_only, Result* result, unsigned char run_dialect = 0) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid_t pid = fork();
@@ -54,6 +56,7 @@ bool run_child(const char* path, bool lex_only, Result* result) {
         zebhost_set_trace_sink(nullptr);
         zebhost_bind_linked_library();
         lexing = lex_only ? 1 : 0;
+        dialect = run_dialect;
         fn = const_cast<char*>(path);
         Result r;
         r.base_kb = current_rss_kb();
@@ -84,7 +87,8 @@ bool run_child(const char* path, bool lex_only, Result* result) {
 int main(int argc, char** argv) {
     if (argc > 2 && strncmp(argv[1], "--write=", 8) == 0) {
         bench::DdlSource source = bench::make_ddl(static_cast<size_t>(atof(argv[2]) * 1e6),
-                                                  argc > 3 ? atoi(argv[3]) : 0);
+                                                  argc > 3 ? atoi(argv[3]) : 0, 7,
+                                                  argc > 4 && strcmp(argv[4], "current") == 0);
         FILE* out = fopen(argv[1] + 8, "wb");
         if (out == nullptr ||
             fwrite(source.text.data(), 1, source.text.size(), out) != source.text.size() ||
@@ -143,6 +147,53 @@ int main(int argc, char** argv) {
                 fflush(stdout);
             }
             unlink(path);
+        }
+    }
+    {
+        // The current dialect: the same clean source, and the same schema
+        // written in current forms, each beside the base parse of the clean
+        // source, whose speed the dialect is to keep within 10%.
+        printf("\n%-8s %-26s %10s %9s %12s %10s %10s\n", "size", "source, dialect", "MB/s",
+               "seconds", "statements/s", "peak MB", "vs base");
+        for (double megabytes : sizes) {
+            double base_seconds = 0;
+            for (int variant = 0; variant < 3; ++variant) {
+                bool current_forms = variant == 2;
+                unsigned char run_dialect = variant == 0 ? 0 : 1;
+                bench::DdlSource source = bench::make_ddl(static_cast<size_t>(megabytes * 1e6), 0,
+                                                          7, current_forms);
+                char path[] = "/tmp/zebparse-bench-XXXXXX.sql";
+                int fd = mkstemps(path, 4);
+                if (fd < 0 || write(fd, source.text.data(), source.text.size()) !=
+                                  static_cast<ssize_t>(source.text.size())) {
+                    fprintf(stderr, "cannot write %s\n", path);
+                    return 1;
+                }
+                close(fd);
+                double mb = source.text.size() / 1e6;
+                Result warm_up, best = {1e30, 0, 0, 0};
+                if (!run_child(path, false, &warm_up, run_dialect)) {
+                    fprintf(stderr, "run failed\n");
+                    return 1;
+                }
+                int runs = megabytes >= 50 ? 1 : megabytes >= 5 ? 3 : 9;
+                for (int run = 0; run < runs; ++run) {
+                    Result r;
+                    if (!run_child(path, false, &r, run_dialect)) {
+                        fprintf(stderr, "run failed\n");
+                        return 1;
+                    }
+                    if (r.seconds < best.seconds) best = r;
+                }
+                if (variant == 0) base_seconds = best.seconds / mb;
+                static const char* const names[] = {"clean, base", "clean, current",
+                                                    "current forms, current"};
+                printf("%-8.1f %-26s %10.1f %9.3f %12.0f %10.1f %9.2fx\n", mb, names[variant],
+                       mb / best.seconds, best.seconds, source.statements / best.seconds,
+                       best.peak_kb / 1024.0, (best.seconds / mb) / base_seconds);
+                fflush(stdout);
+                unlink(path);
+            }
         }
     }
     return 0;

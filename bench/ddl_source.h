@@ -26,7 +26,12 @@ struct DdlSource {
     long lines = 0;
 };
 
-inline DdlSource make_ddl(size_t bytes, int errors_every = 0, unsigned long long seed = 7) {
+// current: the same schema in the forms of current Zeb DDL, for the current
+// dialect: block comments, new data types, identity columns and row-change
+// timestamps, options in other orders, numbers glued to their units, COMMIT
+// between the tables.
+inline DdlSource make_ddl(size_t bytes, int errors_every = 0, unsigned long long seed = 7,
+                          bool current = false) {
     static const char* const words[] = {"ORDER", "CUSTOMER", "AMOUNT", "STATUS", "REGION",
                                         "CREATED", "UPDATED", "NOTE", "PRICE", "QTY",
                                         "ITEM", "CODE", "LABEL", "ADDRESS", "CITY",
@@ -40,6 +45,10 @@ inline DdlSource make_ddl(size_t bytes, int errors_every = 0, unsigned long long
                                          "SELECT A FROM T WHERE A = = 1;\n",
                                          "CREATE INDEX I ON T (A, , B);\n",
                                          "SELCT A FROM T;\n"};
+    static const char* const current_types[] = {"BIGINT", "SMALLINT", "CHAR(8)", "VARCHAR(254)",
+                                                "DECIMAL(15, 2)", "DATE", "TIMESTAMP(6)", "DECFLOAT(34)",
+                                                "CHAR(1)", "VARBINARY(40)", "BLOB(2M)", "TIME"};
+    const char* const* column_types = current ? current_types : types;
     Random r(seed);
     DdlSource out;
     std::string& s = out.text;
@@ -48,16 +57,27 @@ inline DdlSource make_ddl(size_t bytes, int errors_every = 0, unsigned long long
     for (long n = 1; s.size() < bytes; ++n) {
         std::string t = std::string(words[r.next(20)]) + "_T" + std::to_string(n);
         std::string ts = "TS" + std::to_string(n % 500);
-        s += "CREATE TABLESPACE " + ts + " IN DB" + std::to_string(n % 7) +
-             "\n    USING STOGROUP SG1 PRIQTY 720 SECQTY 72\n    SEGSIZE 32 LOCKSIZE PAGE;\n";
-        s += "-- " + t + ": table number " + std::to_string(n) + "\n";
-        s += "CREATE TABLE APP." + t + "\n    (ID INTEGER NOT NULL,\n";
+        if (current) {
+            s += "/* " + t + ": table number " + std::to_string(n) + " */\n";
+            s += "CREATE TABLESPACE " + ts + " IN DB" + std::to_string(n % 7) +
+                 "\n    USING STOGROUP SG1 PRIQTY 720K SECQTY 72K\n"
+                 "    LOCKSIZE PAGE SEGSIZE 32 DSSIZE 4G BUFFERPOOL BP0;\n";
+            s += "CREATE TABLE APP." + t +
+                 "\n    (ID BIGINT GENERATED ALWAYS AS IDENTITY (START WITH 1, INCREMENT BY 1),\n"
+                 "     ROW_CHANGED TIMESTAMP NOT NULL GENERATED ALWAYS FOR EACH ROW ON UPDATE"
+                 " AS ROW CHANGE TIMESTAMP,\n";
+        } else {
+            s += "CREATE TABLESPACE " + ts + " IN DB" + std::to_string(n % 7) +
+                 "\n    USING STOGROUP SG1 PRIQTY 720 SECQTY 72\n    SEGSIZE 32 LOCKSIZE PAGE;\n";
+            s += "-- " + t + ": table number " + std::to_string(n) + "\n";
+            s += "CREATE TABLE APP." + t + "\n    (ID INTEGER NOT NULL,\n";
+        }
         int columns = 5 + static_cast<int>(r.next(26));
         for (int c = 1; c < columns; ++c) {
             s += "     ";
             s += words[r.next(20)];
             s += "_" + std::to_string(c) + " ";
-            s += types[r.next(12)];
+            s += column_types[r.next(12)];
             s += attributes[r.next(6)];
             s += ",\n";
         }
@@ -65,15 +85,28 @@ inline DdlSource make_ddl(size_t bytes, int errors_every = 0, unsigned long long
         s += "     CONSTRAINT PK" + std::to_string(n) + " PRIMARY KEY (ID),\n";
         s += "     CONSTRAINT FK" + std::to_string(n) +
              " FOREIGN KEY (PARENT_ID) REFERENCES APP." + t + " ON DELETE CASCADE,\n";
-        s += "     CHECK (ID > 0 AND PARENT_ID <> ID))\n    IN DB" + std::to_string(n % 7) +
-             "." + ts + " AUDIT CHANGES;\n";
-        s += "CREATE UNIQUE INDEX APP.X" + t + " ON APP." + t +
-             " (ID ASC)\n    USING STOGROUP SG1 PRIQTY 48 CLUSTER BUFFERPOOL BP1 CLOSE NO;\n";
+        if (current) {
+            s += "     CHECK (ID > 0 AND PARENT_ID <> ID))\n    AUDIT CHANGES IN DB" +
+                 std::to_string(n % 7) + "." + ts + " APPEND NO;\n";
+            s += "CREATE UNIQUE INDEX APP.X" + t + " ON APP." + t +
+                 " (ID ASC)\n    CLUSTER CLOSE NO BUFFERPOOL BP1 USING STOGROUP SG1 PRIQTY 48K"
+                 " NOT PADDED;\n";
+        } else {
+            s += "     CHECK (ID > 0 AND PARENT_ID <> ID))\n    IN DB" + std::to_string(n % 7) +
+                 "." + ts + " AUDIT CHANGES;\n";
+            s += "CREATE UNIQUE INDEX APP.X" + t + " ON APP." + t +
+                 " (ID ASC)\n    USING STOGROUP SG1 PRIQTY 48 CLUSTER BUFFERPOOL BP1 CLOSE NO;\n";
+        }
         s += "CREATE VIEW APP.V" + t + " (ID, PARENT) AS\n    SELECT A.ID, B.ID FROM APP." + t +
              " A LEFT OUTER JOIN APP." + t +
              " B ON B.ID = A.PARENT_ID\n    WHERE A.ID BETWEEN 1 AND 1000 WITH CHECK OPTION;\n";
         s += "COMMENT ON TABLE APP." + t + " IS 'Table " + std::to_string(n) + " of the app';\n";
-        s += "LABEL ON APP." + t + " (ID IS 'Identifier', PARENT_ID IS 'Parent');\n\n";
+        s += "LABEL ON APP." + t + " (ID IS 'Identifier', PARENT_ID IS 'Parent');\n";
+        if (current) {
+            s += "COMMIT;\n";
+            out.statements += 1;
+        }
+        s += "\n";
         out.statements += 7;
         out.lines += 16 + columns;
         while (errors_every > 0 && out.lines >= next_error) {
