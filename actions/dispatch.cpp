@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "actions/actions.h"
+#include "actions/current_actions.h"
 #include "lexer/source.h"
 #include "parser/tables.h"
 #include "support/memory.h"
@@ -115,13 +116,16 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
     return copy_count;
 }
 
-// Actions by rule number, from the lists of the action modules.
+// Actions by rule number, from the lists of the action modules. The current
+// dialect's rules are numbered after the base's, so one table serves both.
 struct ActionTable {
-    ActionFn by_rule[ZP_RULE_COUNT + 1] = {};
+    ActionFn by_rule[ZP_ANY_RULE_COUNT + 1] = {};
     ActionTable() {
         add(zp_table_rule_actions, zp_table_rule_action_count);
         add(zp_key_rule_actions, zp_key_rule_action_count);
         add(zp_population_rule_actions, zp_population_rule_action_count);
+        for (int i = 0; i < zp_current_rule_action_count; ++i)
+            by_rule[zp_current_rule_actions[i].rule] = zp_current_rule_actions[i].perform;
     }
     void add(const RuleAction* actions, int count) {
         for (int i = 0; i < count; ++i) by_rule[actions[i].rule] = actions[i].perform;
@@ -138,7 +142,7 @@ static std::string token_string(const Token_* token) {
 // The traced and observed form of a reduction, kept out of the common path.
 static void __attribute__((noinline))
 traced_reduction(short rule, Token_* operand1, ActionFn perform) {
-    ZEB_TRACE(trace_gate, "sqlnpacn", zp_rule_text[rule]);
+    ZEB_TRACE(trace_gate, "sqlnpacn", zp_tables->rule_text[rule]);
     if (observer != nullptr) observer(rule, operand1);
     if (TRACEFLAG && operand1 != nullptr) {
         std::string text = token_string(operand1);
@@ -152,7 +156,7 @@ traced_reduction(short rule, Token_* operand1, ActionFn perform) {
 void PRSACTION(short rule, short length, short lhs_position, const Token_* follow) {
     int lhs_slot = lhs_position - 1;
     value_top = static_cast<short>(lhs_slot);
-    if (rule <= 0 || rule > ZP_RULE_COUNT) {
+    if (rule <= 0 || rule > zp_tables->rule_count) {
         ZEB_TRACE_AT(trace_gate, "smactn2", 20, "R%d: (No /. %%action ./ in grammar file.) ",
                      rule);
         return;
@@ -185,10 +189,10 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         int rule = entry.rule;
         int slot = entry.position - 1;
         if (__builtin_expect(!plain || (rule != 0 && static_cast<unsigned>(rule - 1) >=
-                                                         static_cast<unsigned>(ZP_RULE_COUNT)),
+                                                         static_cast<unsigned>(zp_tables->rule_count)),
                              0)) {
             if (rule != 0)
-                PRSACTION(entry.rule, zp_rule_length[rule], entry.position, &entry.token);
+                PRSACTION(entry.rule, zp_tables->rule_length[rule], entry.position, &entry.token);
             else
                 sqlnp_tkactn(const_cast<Token_*>(&entry.token),
                              static_cast<unsigned long>(entry.position));
