@@ -88,6 +88,17 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1487, as_base<123>, "<exact_numeric_type> ::= BIGINT "},
     {1488, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_storage_stmt> "},
 
+    // Names that start with an unreserved keyword act as <name> (32, 33) and
+    // reach the rules of the name's role as a base name does.
+    {1492, same_as_base<32>, "<keyword_name> ::= <unreserved_keyword> "},
+    {1493, same_as_base<33>, "<keyword_name> ::= <keyword_name> PERIOD <identifier> "},
+    {1494, same_as_base<33>, "<keyword_name> ::= <keyword_name> PERIOD <unreserved_keyword> "},
+    {1495, same_as_base<33>, "<name> ::= <name> PERIOD <unreserved_keyword> "},
+    {1496, same_as_base<39>, "<table_name> ::= <keyword_name> "},
+    {1497, same_as_base<42>, "<index_name> ::= <keyword_name> "},
+    {1498, same_as_base<41>, "<view_name> ::= <keyword_name> "},
+    {1501, same_as_base<705>, "<unique_col_name> ::= <unreserved_keyword> "},
+    {1502, same_as_base<717>, "<ref_col_name> ::= <unreserved_keyword> "},
 };
 
 extern const int zp_current_rule_action_count =
