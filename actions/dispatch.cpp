@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include <string>
-#include <vector>
 
 #include "actions/actions.h"
 #include "actions/current_actions.h"
@@ -22,17 +21,19 @@ static int trace_gate;
 
 // One slot per parser stack position above the start state: slot p - 1
 // holds the value of position p. The array has a null slot before slot 0 and
-// ZP_MAX_RULE_LENGTH null slots after the last one, so that the operands of
+// ZP_ANY_MAX_RULE_LENGTH null slots after the last one, so that the operands of
 // any rule whose left-hand side lies in the stack can be read in place.
 static Token_** value_storage = nullptr;
 static Token_** value_stack = nullptr;  // value_storage + 1
 static int value_capacity = 0;
 static short value_top = -1;
-static Token_* const no_operands[ZP_MAX_RULE_LENGTH + 1] = {};
+static Token_* const no_operands[ZP_ANY_MAX_RULE_LENGTH + 1] = {};
 
 // Token copies come from blocks that live until zp_values_free().
 enum { COPY_BLOCK = 4096 };
-static std::vector<Token_*> copy_blocks;
+static Token_** copy_blocks = nullptr;  // block_count of block_capacity in use
+static size_t block_count = 0;
+static size_t block_capacity = 0;
 static Token_* copy_next = nullptr;  // free room of the last block
 static Token_* copy_end = nullptr;
 static int copy_count = 0;
@@ -50,7 +51,7 @@ const char* zp_reduction_follow_text() {
 
 int zp_token_copy_count() { return copy_count; }
 
-static size_t storage_slots(int capacity) { return capacity + 1 + ZP_MAX_RULE_LENGTH; }
+static size_t storage_slots(int capacity) { return capacity + 1 + ZP_ANY_MAX_RULE_LENGTH; }
 
 bool zp_values_allocate(int capacity) {
     zp_values_free();
@@ -78,8 +79,10 @@ void zp_values_free() {
     zp_free(value_storage);
     value_storage = value_stack = nullptr;
     value_capacity = 0;
-    for (Token_* block : copy_blocks) zp_free(block);
-    copy_blocks.clear();
+    for (size_t i = 0; i < block_count; ++i) zp_free(copy_blocks[i]);
+    zp_free(copy_blocks);
+    copy_blocks = nullptr;
+    block_count = block_capacity = 0;
     copy_next = copy_end = nullptr;
     copy_count = 0;
 }
@@ -87,12 +90,18 @@ void zp_values_free() {
 void zp_values_reset() { value_top = -1; }
 
 static void __attribute__((noinline)) new_copy_block() {
-    // Room in the list first: a block the list cannot take would leak.
-    copy_blocks.reserve(copy_blocks.size() + 1);
+    // A missing copy would silently drop a name from the model. Room in the
+    // list first: a block the list cannot take would leak.
+    if (block_count == block_capacity) {
+        size_t capacity = block_capacity != 0 ? 2 * block_capacity : 16;
+        Token_** grown = static_cast<Token_**>(zp_realloc(copy_blocks, capacity * sizeof(Token_*)));
+        if (grown == nullptr) zp_out_of_space();
+        copy_blocks = grown;
+        block_capacity = capacity;
+    }
     Token_* block = static_cast<Token_*>(zp_malloc(COPY_BLOCK * sizeof(Token_)));
-    // A missing copy would silently drop a name from the model.
     if (block == nullptr) zp_out_of_space();
-    copy_blocks.push_back(block);
+    copy_blocks[block_count++] = block;
     copy_next = block;
     copy_end = block + COPY_BLOCK;
 }
@@ -133,19 +142,13 @@ struct ActionTable {
 };
 static const ActionTable action_table;
 
-static std::string token_string(const Token_* token) {
-    if (token->length <= 0) return std::string();
-    if (token->text == nullptr) return std::string(token->length, ' ');
-    return std::string(token->text, token->length);
-}
-
 // The traced and observed form of a reduction, kept out of the common path.
 static void __attribute__((noinline))
 traced_reduction(short rule, Token_* operand1, ActionFn perform) {
     ZEB_TRACE(trace_gate, "sqlnpacn", zp_tables->rule_text[rule]);
     if (observer != nullptr) observer(rule, operand1);
     if (TRACEFLAG && operand1 != nullptr) {
-        std::string text = token_string(operand1);
+        std::string text = zp_token_text(operand1);
         ZEB_TRACE(trace_gate, "sqlnpacn",
                   perform ? "PRSMYACT::Token class is %d token is %s"
                           : "PRSACTION::Token class is %d token is %s",
@@ -163,7 +166,7 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     }
     // Operand k is slot lhs_slot + k - 1; an empty right-hand side keeps
     // what its slot held. A slot outside the stack reads as none.
-    bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_MAX_RULE_LENGTH;
+    bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_ANY_MAX_RULE_LENGTH;
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
     ActionFn perform = action_table.by_rule[rule];

@@ -39,18 +39,8 @@ static void end_of_constraint() {
     zp_key_actions_reset();
 }
 
-static size_t token_length(const Token_* token) {
-    return token != nullptr && token->length > 0 ? static_cast<size_t>(token->length) : 0;
-}
-
-static uint32_t store_token(const Token_* token) {
-    return zp_ws_store(token != nullptr ? token->text : nullptr, token_length(token));
-}
-
 static bool token_is(const Token_* token, const char* word) {
-    size_t n = strlen(word);
-    return token != nullptr && token->text != nullptr && token_length(token) == n &&
-           memcmp(token->text, word, n) == 0;
+    return token != nullptr && token->text != nullptr && zp_token_text(token) == word;
 }
 
 static uintptr_t address(const char* p) { return reinterpret_cast<uintptr_t>(p); }
@@ -86,7 +76,8 @@ static int column_count() {
 static int find_column(const Token_* name) {
     TABLE_ENTRY* table = current_table();
     if (table == nullptr || name == nullptr || name->text == nullptr) return 0;
-    size_t n = token_length(name);
+    const std::string text = zp_token_text(name);
+    const size_t n = text.size();
     size_t table_size = zp_ws_string_table_size();
     int steps = column_count();  // bounds the walk even if a link were bad
     for (int ix = static_cast<int>(table->first_column); ix != 0 && steps-- > 0;) {
@@ -97,7 +88,7 @@ static int find_column(const Token_* name) {
         // NameString holds still match.
         if (column->name < table_size && table_size - column->name > n) {
             const char* stored = anchor->strings + column->name;
-            if (memcmp(stored, name->text, n) == 0 && stored[n] == '\0') return ix;
+            if (memcmp(stored, text.data(), n) == 0 && stored[n] == '\0') return ix;
         }
         ix = static_cast<int>(column->next_column);
     }
@@ -122,14 +113,12 @@ static void add_column_index_to_key(int column_ix) {
     KEY_ENTRY* key = current_key();
     COLUMN_ENTRY* column = zp_ws_column(column_ix);
     if (key == nullptr || column == nullptr) return;
-    if (key->first_column == 0) {
-        key->first_column = static_cast<uint32_t>(column_ix);
+    COLUMN_ENTRY* tail = key->first_column != 0 ? zp_ws_column(curr_key_col_ix) : nullptr;
+    if (key->first_column == 0 ||
+        (tail != nullptr && !key_chain_reaches(column_ix, curr_key_col_ix))) {
+        zp_ws_append(&key->first_column, tail != nullptr ? &tail->next_key_column : nullptr,
+                     nullptr, column_ix);
         curr_key_col_ix = column_ix;
-    } else if (COLUMN_ENTRY* tail = zp_ws_column(curr_key_col_ix)) {
-        if (!key_chain_reaches(column_ix, curr_key_col_ix)) {
-            tail->next_key_column = static_cast<uint32_t>(column_ix);
-            curr_key_col_ix = column_ix;
-        }
     }
     SetFlag(&column->flags, COLUMN_KEY_MEMBER);
     PrintString(const_cast<char*>("PRIMARY KEY COLUMN"), column->name);
@@ -144,12 +133,9 @@ ZEB_API int create_zeb_key_entry1(int unique) {
     if (key == nullptr) return 0;
     curr_key_ix = index;
     key->next_key = 0;
-    if (table->first_key == 0) {
-        table->first_key = static_cast<uint32_t>(index);
-    } else if (KEY_ENTRY* last = zp_ws_key(static_cast<int>(table->last_key))) {
-        last->next_key = static_cast<uint32_t>(index);
-    }
-    table->last_key = static_cast<uint32_t>(index);
+    KEY_ENTRY* last = zp_ws_key(static_cast<int>(table->last_key));
+    zp_ws_append(&table->first_key, last != nullptr ? &last->next_key : nullptr, &table->last_key,
+                 index);
     key->first_column = 0;
     if (unique != 0) SetFlag(&key->flags, KEY_UNIQUE);
     key_made = true;
@@ -163,14 +149,10 @@ ZEB_API int add_column_to_key(Token_* column_name) {
     return 0;
 }
 
-static bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Only white space and line comments between from and to.
 static bool only_separators(const char* from, const char* to) {
     while (address(from) < address(to)) {
-        if (is_space(*from)) {
+        if (zp_is_space(*from)) {
             ++from;
         } else if (from[0] == '-' && address(from + 1) < address(to) && from[1] == '-') {
             while (address(from) < address(to) && *from != '\n') ++from;
@@ -186,7 +168,7 @@ static bool only_separators(const char* from, const char* to) {
 // only when the constraint name reduced for this constraint follows `first`
 // directly and lies before the constraint proper.
 static bool has_name_part(const Token_* first, const Token_* keyword) {
-    if (first == nullptr || first->text == nullptr || token_length(first) == 0) return false;
+    if (first == nullptr || first->text == nullptr || zp_token_length(first) == 0) return false;
     if (keyword == nullptr || pending_name == nullptr) return false;
     const char* first_end = zp_token_source_end(first);
     const char* keyword_start = zp_token_source_start(keyword);
@@ -212,12 +194,10 @@ ZEB_API int add_constraint_to_key(Token_* first, Token_* keyword) {
     std::string text(start, length);
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "constraint string starts as %s", text.c_str());
     size_t word_end = 0;
-    while (word_end < text.size() && !is_space(text[word_end])) ++word_end;
+    while (word_end < text.size() && !zp_is_space(text[word_end])) ++word_end;
     if (text.compare(0, word_end, "CONSTRAINT") != 0) return 0;
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "string after constraint string starts as %s",
-              std::string(keyword->text != nullptr ? keyword->text : "",
-                          keyword->text != nullptr ? token_length(keyword) : 0)
-                  .c_str());
+              zp_token_text(keyword).c_str());
     if (!token_is(keyword, "PRIMARY") && !token_is(keyword, "UNIQUE")) return 0;
     size_t begin = 0, end = text.size();
     while (begin < end && is_constraint_letter(text[begin])) ++begin;
@@ -235,12 +215,9 @@ ZEB_API int create_zeb_refc_entry(void) {
     int index = zp_ws_add(anchor->constraints, true);
     CONSTRAINT_ENTRY* entry = zp_ws_constraint(index);
     if (entry == nullptr) return 0;
-    if (table->first_constraint == 0) {
-        table->first_constraint = static_cast<uint32_t>(index);
-        entry->next_constraint = 0;
-    } else if (CONSTRAINT_ENTRY* previous = current_constraint()) {
-        previous->next_constraint = static_cast<uint32_t>(index);
-    }
+    CONSTRAINT_ENTRY* previous = current_constraint();
+    zp_ws_append(&table->first_constraint,
+                 previous != nullptr ? &previous->next_constraint : nullptr, nullptr, index);
     entry->column = 0;
     curr_ref_cons_ix = index;
     return 0;
@@ -267,7 +244,8 @@ ZEB_API int add_cons_name_to_constraint(Token_* constraint_name) {
     create_zeb_refc_entry();
     if (curr_ref_cons_ix == before) return 0;
     ref_cons_set = 1;
-    if (CONSTRAINT_ENTRY* entry = current_constraint()) entry->name = store_token(constraint_name);
+    if (CONSTRAINT_ENTRY* entry = current_constraint())
+        entry->name = zp_ws_store_token(constraint_name);
     return 0;
 }
 
@@ -280,14 +258,9 @@ static void add_ref_column(int column_ix) {
     REF_COLUMN_ENTRY* entry = zp_ws_ref_column(index);
     if (entry == nullptr) return;
     entry->column = static_cast<uint32_t>(column_ix);
-    if (constraint->first_ref_column == 0) {
-        constraint->first_ref_column = static_cast<uint32_t>(index);
-        entry->next = 0;
-    } else if (REF_COLUMN_ENTRY* last =
-                   zp_ws_ref_column(static_cast<int>(constraint->last_ref_column))) {
-        last->next = static_cast<uint32_t>(index);
-    }
-    constraint->last_ref_column = static_cast<uint32_t>(index);
+    REF_COLUMN_ENTRY* last = zp_ws_ref_column(static_cast<int>(constraint->last_ref_column));
+    zp_ws_append(&constraint->first_ref_column, last != nullptr ? &last->next : nullptr,
+                 &constraint->last_ref_column, index);
     SetFlag(&column->flags, COLUMN_REFERENCING);
 }
 

@@ -25,17 +25,11 @@ using String = TarzebPopGenTool::String;
  * string is flagged as one. */
 static const short kCharStringLiteral = 9;
 
-static String text_of(const Token_* token) {
-    if (token == nullptr || token->length <= 0) return String();
-    if (token->text == nullptr) return String(static_cast<size_t>(token->length), ' ');
-    return String(token->text, static_cast<size_t>(token->length));
-}
-
 /* A text argument also leaves its token in pTkn, where the host looks for the
  * token behind the last string it was given. */
 static String text_arg(Token_* token) {
     pTkn = token;
-    return text_of(token);
+    return zp_token_text(token);
 }
 
 static String name_part(const char* buffer) {
@@ -44,7 +38,7 @@ static String name_part(const char* buffer) {
 
 /* ASCII or EBCDIC as written: its first letter, in the case the user wrote. */
 static char ccsid_char(const Token_* keyword) {
-    if (keyword == nullptr || keyword->text == nullptr || keyword->length <= 0) return ' ';
+    if (keyword == nullptr || keyword->text == nullptr || zp_token_length(keyword) == 0) return ' ';
     return keyword->text[0];
 }
 
@@ -54,7 +48,8 @@ static uint64_t leading_count(const Token_* token) {
     if (token == nullptr || token->text == nullptr) return 0;
     const uint64_t ceiling = static_cast<uint64_t>(UINT_MAX) + 1;
     uint64_t value = 0;
-    for (short i = 0; i < token->length; ++i) {
+    const size_t length = zp_token_length(token);
+    for (size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(token->text[i]);
         if (c < '0' || c > '9') break;
         value = value * 10 + (c - '0');
@@ -96,7 +91,7 @@ std::string zp_query_text(const Token_* first, const char* follow) {
         return text;
     }
     // Without a trustworthy end the query is represented by its first token.
-    return text_of(first) + ';';
+    return zp_token_text(first) + ';';
 }
 
 /* COMMENT ON and LABEL ON with a kind keyword: the kind picks the call. In the
@@ -106,13 +101,15 @@ static void describe_object(char kind, const String& text, int is_comment) {
     const String name = name_part(zebname);
     const String creator = name_part(zebcreator);
     switch (kind) {
-    case 0: Pop::setTableCL(name, creator, text, is_comment); break;
-    case 1: Pop::setAliasCL(name, creator, text, is_comment); break;
-    case 2: Pop::setColumnCL(creator, name_part(zebsystem), name, text, is_comment); break;
-    case 3: Pop::setConstraintCL(name, creator, text, is_comment); break;
-    case 4: Pop::setIndexCL(name, creator, text, is_comment); break;
-    case 5: Pop::setTablespaceCL(name, text, is_comment); break;
-    case 6: Pop::setDistinctCL(name, creator, text, is_comment); break;
+    case DESCRIBED_TABLE: Pop::setTableCL(name, creator, text, is_comment); break;
+    case DESCRIBED_ALIAS: Pop::setAliasCL(name, creator, text, is_comment); break;
+    case DESCRIBED_COLUMN:
+        Pop::setColumnCL(creator, name_part(zebsystem), name, text, is_comment);
+        break;
+    case DESCRIBED_CONSTRAINT: Pop::setConstraintCL(name, creator, text, is_comment); break;
+    case DESCRIBED_INDEX: Pop::setIndexCL(name, creator, text, is_comment); break;
+    case DESCRIBED_TABLESPACE: Pop::setTablespaceCL(name, text, is_comment); break;
+    case DESCRIBED_DISTINCT_TYPE: Pop::setDistinctCL(name, creator, text, is_comment); break;
     default: break;
     }
 }
@@ -227,7 +224,7 @@ const RuleAction zp_population_rule_actions[] = {
     ACTION(1417, Pop::PopTS_SetManager(TS_MANAGED_DATABASE)),
 
     /* CREATE INDEX, and the index name wherever it is written. */
-    ACTION(1390, Pop::PopIndex_SetIndexType(text_of(op[2]))),
+    ACTION(1390, Pop::PopIndex_SetIndexType(zp_token_text(op[2]))),
     ACTION(1391, Pop::PopIndex_Create()),
     ACTION(1392, Pop::PopIndex_Create(); Pop::PopIndex_SetUnique();
            Pop::PopIndex_SetWhereNotNull(0)),
@@ -272,16 +269,16 @@ const RuleAction zp_population_rule_actions[] = {
     /* COMMENT ON, LABEL ON and SET CURRENT SQLID. */
     ACTION(1454, Pop::resetCLRelDef()),
     ACTION(1463, Pop::resetCLRelDef()),
-    ACTION(1458, LabelType = 0),
-    ACTION(1459, LabelType = 2),
-    ACTION(1460, LabelType = 1),
-    ACTION(1467, CommentType = 0),
-    ACTION(1468, CommentType = 2),
-    ACTION(1469, CommentType = 1),
-    ACTION(1470, CommentType = 4),
-    ACTION(1471, CommentType = 6),
-    ACTION(1472, CommentType = 5),
-    ACTION(1473, CommentType = 3),
+    ACTION(1458, LabelType = DESCRIBED_TABLE),
+    ACTION(1459, LabelType = DESCRIBED_COLUMN),
+    ACTION(1460, LabelType = DESCRIBED_ALIAS),
+    ACTION(1467, CommentType = DESCRIBED_TABLE),
+    ACTION(1468, CommentType = DESCRIBED_COLUMN),
+    ACTION(1469, CommentType = DESCRIBED_ALIAS),
+    ACTION(1470, CommentType = DESCRIBED_INDEX),
+    ACTION(1471, CommentType = DESCRIBED_DISTINCT_TYPE),
+    ACTION(1472, CommentType = DESCRIBED_TABLESPACE),
+    ACTION(1473, CommentType = DESCRIBED_CONSTRAINT),
     ACTION(1452, describe_object(LabelType, text_arg(op[4]), 0)),
     ACTION(1461, describe_object(CommentType, text_arg(op[4]), 1)),
     ACTION(1457, describe_column(op, 0)),

@@ -12,30 +12,24 @@
 // empties every shelf but the distinct types and forgets the key and
 // constraint cursors, so that the hand-over's table entry 1 is always the
 // statement's own table and the host sees the distinct types defined since
-// the last hand-over.
+// the last hand-over, in this run or an earlier one.
+//
+// How a data type starts clean. A length or scale read outside any column or
+// distinct type (a CAST's) must not reach a later one: create_zeb_table_entry
+// resets both, and rule 1326, which has no earlier action of its own, drops
+// those read before its statement began.
+#include <stdint.h>
 #include <string.h>
 
 #include <string>
 
 #include "actions/actions.h"
 #include "actions/workspace_internal.h"
+#include "lexer/source.h"
 #include "support/trace_gate.h"
 #include "zebparse/popgen.h"
 
 static int trace_gate;
-
-static size_t token_length(const Token_* token) {
-    return token != nullptr && token->length > 0 ? static_cast<size_t>(token->length) : 0;
-}
-
-static uint32_t store_token(const Token_* token) {
-    return zp_ws_store(token != nullptr ? token->text : nullptr, token_length(token));
-}
-
-static std::string token_text(const Token_* token) {
-    if (token == nullptr || token->text == nullptr) return std::string(token_length(token), ' ');
-    return std::string(token->text, token_length(token));
-}
 
 static TABLE_ENTRY* current_table() { return zp_ws_table(curr_tab_ix); }
 static COLUMN_ENTRY* current_column() { return zp_ws_column(curr_col_ix); }
@@ -50,8 +44,7 @@ static void set_column_flag(int bits) {
 
 ZEB_API int zeb_name(Token_* identifier) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.02=>zeb_name");
-    zp_copy_name(zebname, identifier != nullptr ? identifier->text : nullptr,
-                 token_length(identifier));
+    zp_copy_name(zebname, identifier);
     zebcreator[0] = '\0';
     return 0;
 }
@@ -59,13 +52,12 @@ ZEB_API int zeb_name(Token_* identifier) {
 ZEB_API int zeb_creator(Token_* first, Token_* identifier) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.03=>zeb_creator");
     if (zebcreator[0] == '\0') {
-        zp_copy_name(zebcreator, first != nullptr ? first->text : nullptr, token_length(first));
+        zp_copy_name(zebcreator, first);
     } else {
         memcpy(zebsystem, zebcreator, sizeof zebsystem);
         memcpy(zebcreator, zebname, sizeof zebcreator);
     }
-    zp_copy_name(zebname, identifier != nullptr ? identifier->text : nullptr,
-                 token_length(identifier));
+    zp_copy_name(zebname, identifier);
     return 0;
 }
 
@@ -109,18 +101,16 @@ ZEB_API int create_zeb_column_entry(Token_* column_name) {
     int index = zp_ws_add(anchor->columns, true);
     COLUMN_ENTRY* column = zp_ws_column(index);
     if (column == nullptr) return 0;
-    if (curr_col_ix == 0) {
-        table->first_column = static_cast<uint32_t>(index);
-    } else if (COLUMN_ENTRY* previous = current_column()) {
-        previous->next_column = static_cast<uint32_t>(index);
-    }
+    COLUMN_ENTRY* previous = current_column();
+    zp_ws_append(&table->first_column, previous != nullptr ? &previous->next_column : nullptr,
+                 nullptr, index);
     column->type = static_cast<uint32_t>(type) & 0xFFu;
     column->length = static_cast<uint32_t>(length);
     column->scale = static_cast<uint32_t>(type_scale);
     curr_col_ix = index;
-    column->name = store_token(column_name);
+    column->name = zp_ws_store_token(column_name);
     PrintString(const_cast<char*>("COLUMN NAME"), column->name);
-    if (column->type == 19) {
+    if (column->type == DATA_TYPE_DISTINCT) {
         column->type_name = zp_ws_store_cstr(zebname);
         column->type_creator = zp_ws_store_cstr(zebcreator);
     }
@@ -137,8 +127,8 @@ ZEB_API int create_distinct_type_entry(void) {
     int index = zp_ws_add(anchor->distinct_types, true);
     DISTINCT_TYPE_ENTRY* entry = zp_ws_distinct_type(index);
     if (entry == nullptr) return 0;
-    if (DISTINCT_TYPE_ENTRY* previous = zp_ws_distinct_type(curr_dt_ix))
-        previous->next = static_cast<uint32_t>(index);
+    DISTINCT_TYPE_ENTRY* previous = zp_ws_distinct_type(curr_dt_ix);
+    zp_ws_append(nullptr, previous != nullptr ? &previous->next : nullptr, nullptr, index);
     entry->name = zp_ws_store_cstr(zebname);
     entry->creator = zp_ws_store_cstr(zebcreator);
     entry->type = static_cast<uint32_t>(type) & 0xFFu;
@@ -148,28 +138,53 @@ ZEB_API int create_distinct_type_entry(void) {
     return 0;
 }
 
-static void read_int_into(const Token_* token, int* target) {
-    if (token != nullptr) zp_read_int(token->text, token_length(token), target);
+// Where the current length and scale were last read: the integer's place in
+// the source and the value read there. Until something else sets the
+// global, it holds that value; a record whose value differs says nothing.
+namespace {
+struct ReadPlace {
+    const char* at = nullptr;
+    int value = 0;
+};
+}  // namespace
+static ReadPlace len_read, scale_read;
+
+static void note_read(ReadPlace* place, const Token_* integer, int value) {
+    place->at = zp_token_source_start(integer);
+    place->value = value;
+}
+
+// True when the global's value was read in the source before the statement
+// whose first token is start.
+static bool read_before(const ReadPlace& place, int value, const Token_* start) {
+    if (place.at == nullptr || place.value != value || start == nullptr) return false;
+    const char* statement = zp_token_source_start(start);
+    return statement != nullptr && zp_in_source(place.at) && zp_in_source(statement) &&
+           reinterpret_cast<uintptr_t>(place.at) < reinterpret_cast<uintptr_t>(statement);
+}
+
+static void read_int_into(const Token_* token, int* target, ReadPlace* place) {
+    if (zp_read_token_int(token, target)) note_read(place, token, *target);
 }
 
 ZEB_API int Processlen(Token_* integer) {
-    read_int_into(integer, &len);
+    read_int_into(integer, &len, &len_read);
     return 0;
 }
 
 ZEB_API int Processprec(Token_* integer) {
-    read_int_into(integer, &len);
+    read_int_into(integer, &len, &len_read);
     return 0;
 }
 
 ZEB_API int Processscale(Token_* integer) {
-    read_int_into(integer, &scale);
+    read_int_into(integer, &scale, &scale_read);
     return 0;
 }
 
 ZEB_API int Processloblen(Token_* integer, char unit) {
     int n = 0;
-    if (integer == nullptr || !zp_read_int(integer->text, token_length(integer), &n)) return 0;
+    if (!zp_read_token_int(integer, &n)) return 0;
     // The unit is applied in 32 bits: 2 G is 0x80000000 and 4 G wraps to 0.
     uint32_t bytes = static_cast<uint32_t>(n);
     switch (unit) {
@@ -179,12 +194,13 @@ ZEB_API int Processloblen(Token_* integer, char unit) {
         default: break;
     }
     len = static_cast<int>(bytes);
+    note_read(&len_read, integer, len);
     return 0;
 }
 
 ZEB_API int SetObidInt(Token_* integer) {
     int obid = 0;
-    if (integer == nullptr || !zp_read_int(integer->text, token_length(integer), &obid)) return 0;
+    if (!zp_read_token_int(integer, &obid)) return 0;
     if (TABLE_ENTRY* table = current_table()) table->obid = obid;
     return 0;
 }
@@ -198,14 +214,15 @@ ZEB_API int add_default_type_to_column(char letter) {
 
 ZEB_API int add_initial_value_to_column(Token_* value) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.19=>add_initial_value_to_column, %s",
-              token_text(value).c_str());
-    if (COLUMN_ENTRY* column = current_column()) column->default_value = store_token(value);
+              zp_token_text(value).c_str());
+    if (COLUMN_ENTRY* column = current_column()) column->default_value = zp_ws_store_token(value);
     return 0;
 }
 
 ZEB_API int AddFpName(Token_* program_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddFpName");
-    if (COLUMN_ENTRY* column = current_column()) column->fieldproc = store_token(program_name);
+    if (COLUMN_ENTRY* column = current_column())
+        column->fieldproc = zp_ws_store_token(program_name);
     return 0;
 }
 
@@ -216,15 +233,11 @@ ZEB_API int add_constant_to_fp(Token_* constant) {
     FP_CONSTANT_ENTRY* entry = zp_ws_fp_constant(index);
     COLUMN_ENTRY* column = current_column();
     if (entry == nullptr || column == nullptr) return 0;
-    entry->value = store_token(constant);
+    entry->value = zp_ws_store_token(constant);
     entry->next = 0;
-    if (column->first_fp_constant == 0) {
-        column->first_fp_constant = static_cast<uint32_t>(index);
-    } else if (FP_CONSTANT_ENTRY* last =
-                   zp_ws_fp_constant(static_cast<int>(column->last_fp_constant))) {
-        last->next = static_cast<uint32_t>(index);
-    }
-    column->last_fp_constant = static_cast<uint32_t>(index);
+    FP_CONSTANT_ENTRY* last = zp_ws_fp_constant(static_cast<int>(column->last_fp_constant));
+    zp_ws_append(&column->first_fp_constant, last != nullptr ? &last->next : nullptr,
+                 &column->last_fp_constant, index);
     return 0;
 }
 
@@ -258,25 +271,25 @@ ZEB_API int AddLongTsName(void) {
 
 ZEB_API int AddDbName(Token_* database_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddDbName");
-    if (TABLE_ENTRY* table = current_table()) table->database = store_token(database_name);
+    if (TABLE_ENTRY* table = current_table()) table->database = zp_ws_store_token(database_name);
     return 0;
 }
 
 ZEB_API int AddEpName(Token_* program_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.35=>AddEpName");
-    if (TABLE_ENTRY* table = current_table()) table->editproc = store_token(program_name);
+    if (TABLE_ENTRY* table = current_table()) table->editproc = zp_ws_store_token(program_name);
     return 0;
 }
 
 ZEB_API int AddVpName(Token_* program_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.36=>AddVpName");
-    if (TABLE_ENTRY* table = current_table()) table->validproc = store_token(program_name);
+    if (TABLE_ENTRY* table = current_table()) table->validproc = zp_ws_store_token(program_name);
     return 0;
 }
 
 ZEB_API int setCCSID(Token_* keyword) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>setCCSID");
-    if (TABLE_ENTRY* table = current_table()) table->ccsid = store_token(keyword);
+    if (TABLE_ENTRY* table = current_table()) table->ccsid = zp_ws_store_token(keyword);
     return 0;
 }
 
@@ -313,6 +326,7 @@ template <int code, int length>
 void type_code_length(Token_* const*) {
     col_type = code;
     len = length;
+    len_read = ReadPlace();
 }
 
 template <int bits>
@@ -360,58 +374,65 @@ void r_fieldproc(Token_* const* op) { AddFpName(op[1]); }
 void r_fp_constant(Token_* const* op) { add_constant_to_fp(op[1]); }
 void r_literal_default(Token_* const* op) {
     add_initial_value_to_column(op[1]);
-    add_default_type_to_column('I');
+    add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
 void r_function_default(Token_* const* op) {
     add_initial_value_to_column(op[3]);
-    add_default_type_to_column('I');
+    add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
-void r_distinct_type(Token_* const*) { create_distinct_type_entry(); }
+void r_distinct_type(Token_* const* op) {
+    // The statement starts with no length or scale of its own, as a CREATE
+    // TABLE does (create_zeb_table_entry): one read before it began, in a
+    // CAST of an earlier statement, say, is not its source type's.
+    if (read_before(len_read, len, op[1])) len = 0;
+    if (read_before(scale_read, scale, op[1])) scale = 0;
+    create_distinct_type_entry();
+}
 
 }  // namespace
 
 extern const RuleAction zp_table_rule_actions[] = {
     {32, r_name},
     {33, r_qualified_name},
-    {85, type_code_length<4, 1>},    // CHARACTER
-    {86, type_code<4>},              // CHARACTER (n)
-    {87, type_code_length<4, 1>},    // CHAR
-    {88, type_code<4>},              // CHAR (n)
-    {91, type_code<5>},              // VARCHAR (n)
-    {92, type_code_length<6, 0>},    // LONG VARCHAR
-    {93, type_code_length<7, 0>},    // GRAPHIC
-    {94, type_code<7>},              // GRAPHIC (n)
-    {95, type_code<8>},              // VARGRAPHIC (n)
-    {96, type_code_length<9, 0>},    // LONG VARGRAPHIC
-    {117, type_code_length<13, 0>},  // DECIMAL
-    {118, type_code<13>},
-    {119, type_code<13>},
-    {120, type_code_length<13, 0>},  // DEC
-    {121, type_code<13>},
-    {122, type_code<13>},
-    {123, type_code_length<1, 0>},   // INTEGER
-    {124, type_code_length<1, 0>},   // INT
-    {125, type_code_length<2, 0>},   // SMALLINT
-    {126, type_code_length<3, 0>},   // FLOAT
-    {127, type_code<3>},             // FLOAT (p)
-    {128, type_code_length<14, 0>},  // REAL
-    {129, type_code_length<3, 0>},   // DOUBLE
-    {130, type_code_length<3, 0>},   // DOUBLE PRECISION
+    {85, type_code_length<DATA_TYPE_CHAR, 1>},            // CHARACTER
+    {86, type_code<DATA_TYPE_CHAR>},                      // CHARACTER (n)
+    {87, type_code_length<DATA_TYPE_CHAR, 1>},            // CHAR
+    {88, type_code<DATA_TYPE_CHAR>},                      // CHAR (n)
+    {91, type_code<DATA_TYPE_VARCHAR>},                   // VARCHAR (n)
+    {92, type_code_length<DATA_TYPE_LONG_VARCHAR, 0>},    // LONG VARCHAR
+    {93, type_code_length<DATA_TYPE_GRAPHIC, 0>},         // GRAPHIC
+    {94, type_code<DATA_TYPE_GRAPHIC>},                   // GRAPHIC (n)
+    {95, type_code<DATA_TYPE_VARGRAPHIC>},                // VARGRAPHIC (n)
+    {96, type_code_length<DATA_TYPE_LONG_VARGRAPHIC, 0>}, // LONG VARGRAPHIC
+    {117, type_code_length<DATA_TYPE_DECIMAL, 0>},        // DECIMAL
+    {118, type_code<DATA_TYPE_DECIMAL>},
+    {119, type_code<DATA_TYPE_DECIMAL>},
+    {120, type_code_length<DATA_TYPE_DECIMAL, 0>},        // DEC
+    {121, type_code<DATA_TYPE_DECIMAL>},
+    {122, type_code<DATA_TYPE_DECIMAL>},
+    {123, type_code_length<DATA_TYPE_INTEGER, 0>},        // INTEGER
+    {124, type_code_length<DATA_TYPE_INTEGER, 0>},        // INT
+    {125, type_code_length<DATA_TYPE_SMALLINT, 0>},       // SMALLINT
+    {126, type_code_length<DATA_TYPE_FLOAT, 0>},          // FLOAT
+    {127, type_code<DATA_TYPE_FLOAT>},                    // FLOAT (p)
+    {128, type_code_length<DATA_TYPE_REAL, 0>},           // REAL
+    {129, type_code_length<DATA_TYPE_FLOAT, 0>},          // DOUBLE
+    {130, type_code_length<DATA_TYPE_FLOAT, 0>},          // DOUBLE PRECISION
     {131, r_length},
     {132, r_precision},
     {133, r_scale},
-    {134, type_code_length<10, 0>},  // DATE
-    {135, type_code_length<11, 0>},  // TIME
-    {139, type_code_length<12, 0>},  // TIMESTAMP
-    {147, type_code<16>},            // BLOB
-    {148, type_code<17>},            // CLOB
-    {149, type_code<18>},            // DBCLOB
+    {134, type_code_length<DATA_TYPE_DATE, 0>},           // DATE
+    {135, type_code_length<DATA_TYPE_TIME, 0>},           // TIME
+    {139, type_code_length<DATA_TYPE_TIMESTAMP, 0>},      // TIMESTAMP
+    {147, type_code<DATA_TYPE_BLOB>},                     // BLOB
+    {148, type_code<DATA_TYPE_CLOB>},                     // CLOB
+    {149, type_code<DATA_TYPE_DBCLOB>},                   // DBCLOB
     {150, lob_length<' '>},
-    {151, lob_length<' '>},          // the suffix of the token is not applied
+    {151, lob_length<' '>},                               // the suffix of the token is not applied
     {152, lob_length<'K'>},
     {153, lob_length<'M'>},
     {154, lob_length<'G'>},
-    {155, type_code_length<15, 0>},  // UNDEFINED
+    {155, type_code_length<DATA_TYPE_UNDEFINED, 0>},      // UNDEFINED
     {609, r_ccsid},
     {615, r_ts_name},
     {618, r_index_ts},
@@ -429,7 +450,7 @@ extern const RuleAction zp_table_rule_actions[] = {
     {634, r_table_defn},
     {638, r_create_table},
     {647, r_column},
-    {649, type_code_length<19, 0>},  // distinct type
+    {649, type_code_length<DATA_TYPE_DISTINCT, 0>},       // distinct type
     {654, column_flag<COLUMN_WITH_DEFAULT>},
     {655, column_flag<COLUMN_FOR_BIT_DATA>},
     {656, column_flag<COLUMN_FOR_SBCS_DATA>},
@@ -440,23 +461,23 @@ extern const RuleAction zp_table_rule_actions[] = {
     {666, r_fieldproc},
     {667, r_fieldproc},
     {670, r_fp_constant},
-    {676, default_letter<'Y'>},
+    {676, default_letter<DEFAULT_TYPE_PLAIN>},
     {677, r_literal_default},
-    {678, default_letter<'N'>},
+    {678, default_letter<DEFAULT_TYPE_NULL>},
     {680, r_function_default},
-    {682, default_letter<'D'>},
-    {683, default_letter<'D'>},
-    {684, default_letter<'T'>},
-    {685, default_letter<'T'>},
-    {686, default_letter<'T'>},
-    {687, default_letter<'T'>},
-    {688, default_letter<'S'>},
-    {689, default_letter<'S'>},
-    {690, default_letter<'S'>},
-    {691, default_letter<'S'>},
-    {692, default_letter<'U'>},
-    {693, default_letter<'C'>},
-    {694, default_letter<'C'>},
+    {682, default_letter<DEFAULT_TYPE_CURRENT_DATE>},
+    {683, default_letter<DEFAULT_TYPE_CURRENT_DATE>},
+    {684, default_letter<DEFAULT_TYPE_CURRENT_TIME>},
+    {685, default_letter<DEFAULT_TYPE_CURRENT_TIME>},
+    {686, default_letter<DEFAULT_TYPE_CURRENT_TIME>},
+    {687, default_letter<DEFAULT_TYPE_CURRENT_TIME>},
+    {688, default_letter<DEFAULT_TYPE_CURRENT_TIMESTAMP>},
+    {689, default_letter<DEFAULT_TYPE_CURRENT_TIMESTAMP>},
+    {690, default_letter<DEFAULT_TYPE_CURRENT_TIMESTAMP>},
+    {691, default_letter<DEFAULT_TYPE_CURRENT_TIMESTAMP>},
+    {692, default_letter<DEFAULT_TYPE_USER>},
+    {693, default_letter<DEFAULT_TYPE_CURRENT_SQLID>},
+    {694, default_letter<DEFAULT_TYPE_CURRENT_SQLID>},
     {1326, r_distinct_type},
 };
 

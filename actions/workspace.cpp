@@ -7,9 +7,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "actions/workspace_internal.h"
+#include "lexer/source.h"
 #include "support/memory.h"
 #include "support/trace_gate.h"
+#include "zebparse/workspace_fields.h"
 
 static_assert(sizeof(uint32_t) == 4, "32-bit words");
 static_assert(sizeof(TABLE_ENTRY) == 76, "TABLE_ENTRY layout");
@@ -20,87 +24,59 @@ static_assert(sizeof(REF_COLUMN_ENTRY) == 12, "REF_COLUMN_ENTRY layout");
 static_assert(sizeof(FP_CONSTANT_ENTRY) == 12, "FP_CONSTANT_ENTRY layout");
 static_assert(sizeof(DISTINCT_TYPE_ENTRY) == 32, "DISTINCT_TYPE_ENTRY layout");
 
-#define ZP_WORD(type, field, word) \
-    static_assert(offsetof(type, field) == 4 * (word), #type "." #field)
-ZP_WORD(TABLE_ENTRY, index, 0);
-ZP_WORD(TABLE_ENTRY, creator, 1);
-ZP_WORD(TABLE_ENTRY, name, 2);
-ZP_WORD(TABLE_ENTRY, flags, 3);
-ZP_WORD(TABLE_ENTRY, first_column, 4);
-ZP_WORD(TABLE_ENTRY, first_key, 5);
-ZP_WORD(TABLE_ENTRY, last_key, 6);
-ZP_WORD(TABLE_ENTRY, first_constraint, 7);
-ZP_WORD(TABLE_ENTRY, database, 8);
-ZP_WORD(TABLE_ENTRY, ts_name, 9);
-ZP_WORD(TABLE_ENTRY, ts_database, 10);
-ZP_WORD(TABLE_ENTRY, index_ts_name, 11);
-ZP_WORD(TABLE_ENTRY, index_ts_qualifier, 12);
-ZP_WORD(TABLE_ENTRY, long_ts_name, 13);
-ZP_WORD(TABLE_ENTRY, long_ts_qualifier, 14);
-ZP_WORD(TABLE_ENTRY, editproc, 15);
-ZP_WORD(TABLE_ENTRY, validproc, 16);
-ZP_WORD(TABLE_ENTRY, ccsid, 17);
-ZP_WORD(TABLE_ENTRY, obid, 18);
-ZP_WORD(COLUMN_ENTRY, index, 0);
-ZP_WORD(COLUMN_ENTRY, name, 1);
-ZP_WORD(COLUMN_ENTRY, type, 2);
-ZP_WORD(COLUMN_ENTRY, length, 3);
-ZP_WORD(COLUMN_ENTRY, scale, 4);
-ZP_WORD(COLUMN_ENTRY, flags, 5);
-ZP_WORD(COLUMN_ENTRY, fieldproc, 6);
-ZP_WORD(COLUMN_ENTRY, first_fp_constant, 7);
-ZP_WORD(COLUMN_ENTRY, last_fp_constant, 8);
-ZP_WORD(COLUMN_ENTRY, next_column, 9);
-ZP_WORD(COLUMN_ENTRY, next_key_column, 10);
-ZP_WORD(COLUMN_ENTRY, ref_constraint, 11);
-ZP_WORD(COLUMN_ENTRY, reserved12, 12);
-ZP_WORD(COLUMN_ENTRY, default_value, 13);
-ZP_WORD(COLUMN_ENTRY, default_type, 14);
-ZP_WORD(COLUMN_ENTRY, type_name, 15);
-ZP_WORD(COLUMN_ENTRY, type_creator, 16);
-ZP_WORD(KEY_ENTRY, reserved0, 0);
-ZP_WORD(KEY_ENTRY, first_column, 1);
-ZP_WORD(KEY_ENTRY, next_key, 2);
-ZP_WORD(KEY_ENTRY, name, 3);
-ZP_WORD(KEY_ENTRY, flags, 4);
-ZP_WORD(CONSTRAINT_ENTRY, index, 0);
-ZP_WORD(CONSTRAINT_ENTRY, name, 1);
-ZP_WORD(CONSTRAINT_ENTRY, ref_table, 2);
-ZP_WORD(CONSTRAINT_ENTRY, ref_table_creator, 3);
-ZP_WORD(CONSTRAINT_ENTRY, first_ref_column, 4);
-ZP_WORD(CONSTRAINT_ENTRY, column, 5);
-ZP_WORD(CONSTRAINT_ENTRY, last_ref_column, 6);
-ZP_WORD(CONSTRAINT_ENTRY, reserved7, 7);
-ZP_WORD(CONSTRAINT_ENTRY, next_constraint, 8);
-ZP_WORD(CONSTRAINT_ENTRY, check_text, 9);
-ZP_WORD(CONSTRAINT_ENTRY, rule_flags, 10);
-ZP_WORD(REF_COLUMN_ENTRY, index, 0);
-ZP_WORD(REF_COLUMN_ENTRY, column, 1);
-ZP_WORD(REF_COLUMN_ENTRY, next, 2);
-ZP_WORD(FP_CONSTANT_ENTRY, index, 0);
-ZP_WORD(FP_CONSTANT_ENTRY, value, 1);
-ZP_WORD(FP_CONSTANT_ENTRY, next, 2);
-ZP_WORD(DISTINCT_TYPE_ENTRY, index, 0);
-ZP_WORD(DISTINCT_TYPE_ENTRY, name, 1);
-ZP_WORD(DISTINCT_TYPE_ENTRY, creator, 2);
-ZP_WORD(DISTINCT_TYPE_ENTRY, type, 3);
-ZP_WORD(DISTINCT_TYPE_ENTRY, length, 4);
-ZP_WORD(DISTINCT_TYPE_ENTRY, scale, 5);
-ZP_WORD(DISTINCT_TYPE_ENTRY, reserved6, 6);
-ZP_WORD(DISTINCT_TYPE_ENTRY, next, 7);
-#undef ZP_WORD
+// Each entry's field list names its words in layout order, one 32-bit word
+// per field and every word once, so that code walking the lists reads the
+// records as the host does.
+namespace {
+struct WordPlace {
+    size_t offset;
+    size_t size;
+};
+template <size_t n>
+constexpr bool words_in_order(const WordPlace (&words)[n], size_t entry_size) {
+    if (4 * n != entry_size) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (words[i].offset != 4 * i || words[i].size != 4) return false;
+    return true;
+}
+}  // namespace
+#define ZP_WORD_PLACE(ENTRY, field, KIND) {offsetof(ENTRY, field), sizeof(ENTRY::field)},
+#define ZP_CHECK_LAYOUT(member, ENTRY, name)                                                \
+    constexpr WordPlace ENTRY##_words[] = {ZEB_##ENTRY##_FIELDS(ZP_WORD_PLACE)};            \
+    static_assert(words_in_order(ENTRY##_words, sizeof(ENTRY)), #ENTRY " field list");
+ZEB_WORKSPACE_SHELVES(ZP_CHECK_LAYOUT)
+#undef ZP_CHECK_LAYOUT
+#undef ZP_WORD_PLACE
 
 // The anchor: a pointer word and a reserved 32-bit word alternate as the host
-// expects; with 64-bit pointers the compiler pads the reserved words.
+// expects; with 64-bit pointers the compiler pads the reserved words. The
+// shelves stand in the anchor in the order of their list.
 static_assert(offsetof(ANCHOR, strings) == 0, "ANCHOR.strings first");
 static_assert(offsetof(ANCHOR, tables) > offsetof(ANCHOR, reserved1), "ANCHOR order");
 static_assert(offsetof(ANCHOR, keys) > offsetof(ANCHOR, reserved4), "ANCHOR order");
-static_assert(offsetof(ANCHOR, columns) > offsetof(ANCHOR, keys), "ANCHOR order");
-static_assert(offsetof(ANCHOR, constraints) > offsetof(ANCHOR, columns), "ANCHOR order");
-static_assert(offsetof(ANCHOR, ref_columns) > offsetof(ANCHOR, constraints), "ANCHOR order");
-static_assert(offsetof(ANCHOR, fp_constants) > offsetof(ANCHOR, ref_columns), "ANCHOR order");
-static_assert(offsetof(ANCHOR, distinct_types) > offsetof(ANCHOR, fp_constants),
-              "ANCHOR order");
+
+// Slots, element sizes and reuse lists of the shelves, by their place in the
+// list: what CreateAnchor makes and DestroyAnchor retires.
+namespace {
+struct ShelfKind {
+    SHELF_TAG* ANCHOR::*slot;
+    unsigned element_size;
+};
+}  // namespace
+#define ZP_SHELF_KIND(member, ENTRY, name) {&ANCHOR::member, sizeof(ENTRY)},
+static constexpr ShelfKind shelf_kinds[] = {ZEB_WORKSPACE_SHELVES(ZP_SHELF_KIND)};
+#undef ZP_SHELF_KIND
+enum { SHELF_KINDS = sizeof shelf_kinds / sizeof shelf_kinds[0] };
+
+#define ZP_SHELF_OFFSET(member, ENTRY, name) offsetof(ANCHOR, member),
+static constexpr size_t shelf_offsets[] = {ZEB_WORKSPACE_SHELVES(ZP_SHELF_OFFSET)};
+#undef ZP_SHELF_OFFSET
+static constexpr bool ascending(const size_t* offsets, size_t n) {
+    for (size_t i = 1; i < n; ++i)
+        if (offsets[i] <= offsets[i - 1]) return false;
+    return true;
+}
+static_assert(ascending(shelf_offsets, SHELF_KINDS), "ANCHOR order");
 
 ANCHOR* anchor = nullptr;
 char* name_table_cursor = nullptr;
@@ -130,17 +106,12 @@ static const int shelf_increment = 50;
 // many CREATE TABLE statements would otherwise allocate and zero some 30 KB
 // per statement. Only the bytes a workspace used are cleared for reuse, so a
 // reused block is as zeroed as a new one. zp_workspace_cache_free() releases
-// it at the end of the parse.
-enum { SHELF_KINDS = 7 };
+// it at the end of the run and in cleanup_parser.
 static SHELF_TAG* spare_shelves[SHELF_KINDS];
 static char* spare_strings = nullptr;
 static size_t spare_strings_size = 0;
 
-static SHELF_TAG** shelf_slot(ANCHOR* a, int kind) {
-    SHELF_TAG** slots[SHELF_KINDS] = {&a->tables, &a->keys, &a->columns, &a->constraints,
-                                      &a->ref_columns, &a->fp_constants, &a->distinct_types};
-    return slots[kind];
-}
+static SHELF_TAG** shelf_slot(ANCHOR* a, int kind) { return &(a->*shelf_kinds[kind].slot); }
 
 static SHELF_TAG* new_shelf(int kind, unsigned element_size) {
     SHELF_TAG* shelf = spare_shelves[kind];
@@ -188,12 +159,8 @@ ZEB_API int CreateAnchor(void) {
     // A cursor left over from another block would place "MYTABLE" elsewhere.
     name_table_cursor = nullptr;
     AddEntryToStringTable(const_cast<char*>("MYTABLE"), 7);
-    static const unsigned element_sizes[SHELF_KINDS] = {
-        sizeof(TABLE_ENTRY),      sizeof(KEY_ENTRY),         sizeof(COLUMN_ENTRY),
-        sizeof(CONSTRAINT_ENTRY), sizeof(REF_COLUMN_ENTRY),  sizeof(FP_CONSTANT_ENTRY),
-        sizeof(DISTINCT_TYPE_ENTRY)};
     for (int kind = 0; kind < SHELF_KINDS; ++kind)
-        *shelf_slot(anchor, kind) = new_shelf(kind, element_sizes[kind]);
+        *shelf_slot(anchor, kind) = new_shelf(kind, shelf_kinds[kind].element_size);
     // A workspace without all its parts would lose the statement's entries;
     // what was made stays in anchor for DestroyAnchor.
     bool complete = anchor->strings != nullptr;
@@ -226,6 +193,29 @@ ZEB_API int DestroyAnchor(void) {
     // every caller, but a dangling cursor must not survive even without it.
     name_table_cursor = nullptr;
     return 0;
+}
+
+void zp_workspace_end_run() {
+    if (anchor == nullptr) {
+        // A length or scale read by a statement that made no entry (a CAST)
+        // must not reach the next run's first column or distinct type.
+        len = 0;
+        scale = 0;
+    } else if (anchor->distinct_types != nullptr &&
+               ShelfGetNumberOfNodes_(anchor->distinct_types) > 1) {
+        // The types' texts stay where they are: the cursor goes on after
+        // them, and the next type is chained after the last one.
+        zp_ws_discard_statement();
+        char* cursor = name_table_cursor;
+        int last_type = curr_dt_ix;
+        ResetTableGlobals();
+        name_table_cursor = cursor;
+        curr_dt_ix = last_type;
+    } else {
+        DestroyAnchor();
+        ResetTableGlobals();
+    }
+    zp_workspace_cache_free();
 }
 
 ZEB_API int ResetTableGlobals(void) {
@@ -294,6 +284,11 @@ uint32_t zp_ws_store(const char* text, size_t length) {
 
 uint32_t zp_ws_store_cstr(const char* text) { return zp_ws_store(text, strlen(text)); }
 
+uint32_t zp_ws_store_token(const Token_* token) {
+    const std::string text = zp_token_text(token);
+    return zp_ws_store(text.data(), text.size());
+}
+
 ZEB_API int AddEntryToStringTable(char* text, short length) {
     return static_cast<int>(zp_ws_store(text, length > 0 ? static_cast<size_t>(length) : 0));
 }
@@ -332,27 +327,21 @@ ZEB_API int TestFlag(unsigned* flag_word, int bits) {
 }
 
 template <typename Entry>
-static Entry* entry_at(SHELF_TAG* ANCHOR::*shelf, int index) {
+static Entry* entry_at(int index) {
     if (anchor == nullptr || index <= 0) return nullptr;
-    SHELF_TAG* s = anchor->*shelf;
+    SHELF_TAG* s = anchor->*ZebEntryFields<Entry>::shelf;
     if (s == nullptr) return nullptr;
     return reinterpret_cast<Entry*>(ShelfPeekElement_(s, index));
 }
 
-TABLE_ENTRY* zp_ws_table(int index) { return entry_at<TABLE_ENTRY>(&ANCHOR::tables, index); }
-COLUMN_ENTRY* zp_ws_column(int index) { return entry_at<COLUMN_ENTRY>(&ANCHOR::columns, index); }
-KEY_ENTRY* zp_ws_key(int index) { return entry_at<KEY_ENTRY>(&ANCHOR::keys, index); }
-CONSTRAINT_ENTRY* zp_ws_constraint(int index) {
-    return entry_at<CONSTRAINT_ENTRY>(&ANCHOR::constraints, index);
-}
-REF_COLUMN_ENTRY* zp_ws_ref_column(int index) {
-    return entry_at<REF_COLUMN_ENTRY>(&ANCHOR::ref_columns, index);
-}
-FP_CONSTANT_ENTRY* zp_ws_fp_constant(int index) {
-    return entry_at<FP_CONSTANT_ENTRY>(&ANCHOR::fp_constants, index);
-}
+TABLE_ENTRY* zp_ws_table(int index) { return entry_at<TABLE_ENTRY>(index); }
+COLUMN_ENTRY* zp_ws_column(int index) { return entry_at<COLUMN_ENTRY>(index); }
+KEY_ENTRY* zp_ws_key(int index) { return entry_at<KEY_ENTRY>(index); }
+CONSTRAINT_ENTRY* zp_ws_constraint(int index) { return entry_at<CONSTRAINT_ENTRY>(index); }
+REF_COLUMN_ENTRY* zp_ws_ref_column(int index) { return entry_at<REF_COLUMN_ENTRY>(index); }
+FP_CONSTANT_ENTRY* zp_ws_fp_constant(int index) { return entry_at<FP_CONSTANT_ENTRY>(index); }
 DISTINCT_TYPE_ENTRY* zp_ws_distinct_type(int index) {
-    return entry_at<DISTINCT_TYPE_ENTRY>(&ANCHOR::distinct_types, index);
+    return entry_at<DISTINCT_TYPE_ENTRY>(index);
 }
 
 int zp_ws_add(SHELF_TAG* shelf, bool own_index) {
@@ -383,21 +372,18 @@ void zp_ws_discard_statement() {
     truncate_to_blank(anchor->fp_constants);
 }
 
-void zp_copy_name(char* buffer, const char* text, size_t length) {
-    if (text == nullptr) length = 0;
-    if (length > ZEB_NAME_BUFFER_SIZE - 1) length = ZEB_NAME_BUFFER_SIZE - 1;
-    if (length != 0) memcpy(buffer, text, length);
+void zp_copy_name(char* buffer, const Token_* token) {
+    const std::string text = zp_token_text(token);
+    const size_t length =
+        text.size() < ZEB_NAME_BUFFER_SIZE ? text.size() : ZEB_NAME_BUFFER_SIZE - 1;
+    memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
-}
-
-static bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 bool zp_read_int(const char* text, size_t length, int* value) {
     if (text == nullptr) return false;
     size_t i = 0;
-    while (i < length && is_space(text[i])) ++i;
+    while (i < length && zp_is_space(text[i])) ++i;
     bool negative = false;
     if (i < length && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -415,4 +401,8 @@ bool zp_read_int(const char* text, size_t length, int* value) {
         *value = -n > INT_MAX ? INT_MAX : static_cast<int>(-n);
     }
     return true;
+}
+
+bool zp_read_token_int(const Token_* token, int* value) {
+    return token != nullptr && zp_read_int(token->text, zp_token_length(token), value);
 }

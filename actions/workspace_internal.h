@@ -18,6 +18,8 @@
 uint32_t zp_ws_store(const char* text, size_t length);
 /* Stores a NUL-terminated text (a name buffer). */
 uint32_t zp_ws_store_cstr(const char* text);
+/* Stores the token's text as zp_token_text gives it (0 for no token). */
+uint32_t zp_ws_store_token(const Token_* token);
 /* Bytes of the string table block (0 without a workspace). */
 size_t zp_ws_string_table_size();
 
@@ -36,23 +38,51 @@ DISTINCT_TYPE_ENTRY* zp_ws_distinct_type(int index);
  * workspace or no memory. */
 int zp_ws_add(SHELF_TAG* shelf, bool own_index);
 
+/* Appends entry `index` to a chain: it becomes *head while the chain is
+ * empty (head null: the chain has no head word), otherwise the link word of
+ * the chain's last entry (tail_link, null when that entry is unknown); *last,
+ * for chains that record their last entry, becomes index. */
+inline void zp_ws_append(uint32_t* head, uint32_t* tail_link, uint32_t* last, int index) {
+    const uint32_t word = static_cast<uint32_t>(index);
+    if (head != nullptr && *head == 0) {
+        *head = word;
+    } else if (tail_link != nullptr) {
+        *tail_link = word;
+    }
+    if (last != nullptr) *last = word;
+}
+
 /* Drops every table, column, key, constraint, referencing column and
  * field-procedure constant, keeping the blank entries and the distinct
  * types. */
 void zp_ws_discard_statement();
 
-/* Copies length bytes of text into a 256-byte name buffer, cut to 255 and
- * NUL-terminated; a null text gives an empty buffer. */
-void zp_copy_name(char* buffer, const char* text, size_t length);
+/* Copies the token's text, as zp_token_text gives it, into a 256-byte name
+ * buffer, cut to 255 bytes and NUL-terminated; no token gives an empty
+ * buffer. */
+void zp_copy_name(char* buffer, const Token_* token);
+
+/* ASCII white space, as the C locale's isspace has it. */
+constexpr bool zp_is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 /* Reads the leading decimal integer of text[0 .. length) as sscanf "%d"
  * would (leading white space, optional sign, digits up to the first
  * non-digit) but saturates at INT_MAX / INT_MIN instead of overflowing.
  * Returns false, leaving *value untouched, when there are no digits. */
 bool zp_read_int(const char* text, size_t length, int* value);
+/* The same over the token's text (false for no token). */
+bool zp_read_token_int(const Token_* token, int* value);
 
 /* Frees the storage kept from destroyed workspaces for reuse. */
 void zp_workspace_cache_free();
+
+/* The end of a run (entry): only the distinct types outlive it, for the
+ * first CREATE TABLE of the next run. The entries of statements that no
+ * hand-over took go, the globals are reset, the workspace itself goes when
+ * it holds no distinct type, and the storage kept for reuse is freed. */
+void zp_workspace_end_run();
 
 /* Forgets the key actions' per-constraint state (key_actions.cpp). */
 void zp_key_actions_reset();

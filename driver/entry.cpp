@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "actions/workspace_internal.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
 #include "parser/tables.h"
@@ -67,7 +68,7 @@ static void scan_only() {
     memset(&token, 0, sizeof token);
     token.next = &token;
     do sqlnp_gettok(&token);
-    while (token.kind != 534);
+    while (token.kind != T_END_OF_INPUT);
 }
 
 void entry(void) {
@@ -77,7 +78,7 @@ void entry(void) {
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
         fprintf(stderr, "*** File name too long: %s\n", name);
-        throw ParserException(16);
+        throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     }
     msgcnt = 0;
     printf("\nInput file: %s\n", source_name);
@@ -85,14 +86,14 @@ void entry(void) {
     srcfile = fopen(source_name, "r");
     if (srcfile == nullptr) {
         fprintf(stderr, "*** Cannot open file %s\n", source_name);
-        throw ParserException(16);
+        throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     }
     initlex();
     if (tokens) {
         tokfile = fopen(token_name, "w");
         if (tokfile == nullptr) {
             fprintf(stderr, "*** Cannot open file %s\n", token_name);
-            throw ParserException(16);
+            throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
         }
     }
 
@@ -101,12 +102,9 @@ void entry(void) {
     else
         parser();
 
-    // A workspace still open here holds distinct types no CREATE TABLE of
-    // this source took up; they must not reach the next run's first table.
-    if (anchor != nullptr) {
-        DestroyAnchor();
-        ResetTableGlobals();
-    }
+    // Distinct types no CREATE TABLE of this source took up stay for the
+    // first one of the next run; nothing else of the workspace does.
+    zp_workspace_end_run();
     exitlex();
     close_stream(srcfile);
 
@@ -116,13 +114,13 @@ void entry(void) {
         srcfile = fopen(source_name, "r");
         if (srcfile == nullptr) {
             fprintf(stderr, "*** Cannot reopen file %s\n", source_name);
-            throw ParserException(12);
+            throw ParserException(ZEB_OUTCOME_ERRORS);
         }
         if (list) {
             lisfile = fopen(listing_name, "w");
             if (lisfile == nullptr) {
                 fprintf(stderr, "*** Cannot open file %s\n", listing_name);
-                throw ParserException(16);
+                throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
             }
             fprintf(lisfile, "%s %s\n\n", language, ZEB_PRODUCT_BANNER);
         }
@@ -146,8 +144,8 @@ void entry(void) {
 
     if (errcnt > 0) errfnd = 1;
     if (wngcnt > 0) wngfnd = 1;
-    if (errfnd) throw ParserException(12);
-    if (wngfnd) throw ParserException(4);
+    if (errfnd) throw ParserException(ZEB_OUTCOME_ERRORS);
+    if (wngfnd) throw ParserException(ZEB_OUTCOME_WARNINGS);
 }
 
 // Releases what an interrupted run left. Besides the source, the token and
@@ -159,6 +157,7 @@ void cleanup_parser(void) {
     exitprs();
     free_states();
     ResetTableGlobals();
+    zp_workspace_cache_free();
     fareas();  // a diagnostics pass broken off by a failed allocation leaves its areas
     close_stream(srcfile);
     close_stream(tokfile);

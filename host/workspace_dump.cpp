@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "recorder.h"
+#include "zebparse/workspace_fields.h"
 
 namespace {
 
@@ -49,124 +50,38 @@ private:
     const ZebLibraryBinding* library_;
 };
 
-/* Copies element i of the shelf: the dump never keeps a pointer into it. */
+/* One field of the entry as the line shows it; own indexes and reserved
+ * words are left out. */
+void write_field(EntryLine& line, ZebFieldKind kind, const char* field, uint32_t word) {
+    switch (kind) {
+    case ZEB_FIELD_INDEX:
+    case ZEB_FIELD_RESERVED: break;
+    case ZEB_FIELD_TEXT: line.text(field, word); break;
+    case ZEB_FIELD_SIGNED: line.signed_number(field, static_cast<int32_t>(word)); break;
+    case ZEB_FIELD_FLAGS: line.flags(field, word); break;
+    case ZEB_FIELD_LETTER: line.letter(field, word); break;
+    case ZEB_FIELD_NUMBER:
+    case ZEB_FIELD_LINK:
+    case ZEB_FIELD_REFERENCE: line.number(field, word); break;
+    }
+}
+
+/* Every entry of the shelf but the blank element 0. Each element is copied:
+ * the dump never keeps a pointer into a shelf. */
 template <typename Entry>
-bool read_entry(const ZebLibraryBinding* library, SHELF_TAG* shelf, int i, Entry* entry) {
-    const char* element = library->shelf_peek(shelf, i);
-    if (element == nullptr) return false;
-    memcpy(entry, element, sizeof *entry);
-    return true;
-}
-
-int entry_count(const ZebLibraryBinding* library, SHELF_TAG* shelf) {
-    return shelf != nullptr ? library->shelf_count(shelf) : 0;
-}
-
-void dump_tables(FILE* out, const ZebLibraryBinding* lib, SHELF_TAG* shelf) {
-    TABLE_ENTRY e;
-    for (int i = 1; i < entry_count(lib, shelf); ++i) {
-        if (!read_entry(lib, shelf, i, &e)) break;
-        EntryLine(out, lib, "table", i)
-            .text("creator", e.creator)
-            .text("name", e.name)
-            .flags("flags", e.flags)
-            .number("first_column", e.first_column)
-            .number("first_key", e.first_key)
-            .number("last_key", e.last_key)
-            .number("first_constraint", e.first_constraint)
-            .text("database", e.database)
-            .text("ts_name", e.ts_name)
-            .text("ts_database", e.ts_database)
-            .text("index_ts_name", e.index_ts_name)
-            .text("index_ts_qualifier", e.index_ts_qualifier)
-            .text("long_ts_name", e.long_ts_name)
-            .text("long_ts_qualifier", e.long_ts_qualifier)
-            .text("editproc", e.editproc)
-            .text("validproc", e.validproc)
-            .text("ccsid", e.ccsid)
-            .signed_number("obid", e.obid);
-    }
-}
-
-void dump_columns(FILE* out, const ZebLibraryBinding* lib, SHELF_TAG* shelf) {
-    COLUMN_ENTRY e;
-    for (int i = 1; i < entry_count(lib, shelf); ++i) {
-        if (!read_entry(lib, shelf, i, &e)) break;
-        EntryLine(out, lib, "column", i)
-            .text("name", e.name)
-            .number("type", e.type)
-            .number("length", e.length)
-            .number("scale", e.scale)
-            .flags("flags", e.flags)
-            .text("fieldproc", e.fieldproc)
-            .number("first_fp_constant", e.first_fp_constant)
-            .number("last_fp_constant", e.last_fp_constant)
-            .number("next_column", e.next_column)
-            .number("next_key_column", e.next_key_column)
-            .number("ref_constraint", e.ref_constraint)
-            .text("default_value", e.default_value)
-            .letter("default_type", e.default_type)
-            .text("type_name", e.type_name)
-            .text("type_creator", e.type_creator);
-    }
-}
-
-void dump_keys(FILE* out, const ZebLibraryBinding* lib, SHELF_TAG* shelf) {
-    KEY_ENTRY e;
-    for (int i = 1; i < entry_count(lib, shelf); ++i) {
-        if (!read_entry(lib, shelf, i, &e)) break;
-        EntryLine(out, lib, "key", i)
-            .number("first_column", e.first_column)
-            .number("next_key", e.next_key)
-            .text("name", e.name)
-            .flags("flags", e.flags);
-    }
-}
-
-void dump_constraints(FILE* out, const ZebLibraryBinding* lib, SHELF_TAG* shelf) {
-    CONSTRAINT_ENTRY e;
-    for (int i = 1; i < entry_count(lib, shelf); ++i) {
-        if (!read_entry(lib, shelf, i, &e)) break;
-        EntryLine(out, lib, "constraint", i)
-            .text("name", e.name)
-            .text("ref_table", e.ref_table)
-            .text("ref_table_creator", e.ref_table_creator)
-            .number("first_ref_column", e.first_ref_column)
-            .number("column", e.column)
-            .number("last_ref_column", e.last_ref_column)
-            .number("next_constraint", e.next_constraint)
-            .text("check_text", e.check_text)
-            .flags("rule_flags", e.rule_flags);
-    }
-}
-
-void dump_ref_columns(FILE* out, const ZebLibraryBinding* lib, SHELF_TAG* shelf) {
-    REF_COLUMN_ENTRY e;
-    for (int i = 1; i < entry_count(lib, shelf); ++i) {
-        if (!read_entry(lib, shelf, i, &e)) break;
-        EntryLine(out, lib, "ref_column", i).number("column", e.column).number("next", e.next);
-    }
-}
-
-void dump_fp_constants(FILE* out, const ZebLibraryBinding* lib, SHELF_TAG* shelf) {
-    FP_CONSTANT_ENTRY e;
-    for (int i = 1; i < entry_count(lib, shelf); ++i) {
-        if (!read_entry(lib, shelf, i, &e)) break;
-        EntryLine(out, lib, "fp_constant", i).text("value", e.value).number("next", e.next);
-    }
-}
-
-void dump_distinct_types(FILE* out, const ZebLibraryBinding* lib, SHELF_TAG* shelf) {
-    DISTINCT_TYPE_ENTRY e;
-    for (int i = 1; i < entry_count(lib, shelf); ++i) {
-        if (!read_entry(lib, shelf, i, &e)) break;
-        EntryLine(out, lib, "distinct_type", i)
-            .text("name", e.name)
-            .text("creator", e.creator)
-            .number("type", e.type)
-            .number("length", e.length)
-            .number("scale", e.scale)
-            .number("next", e.next);
+void dump_shelf(FILE* out, const ZebLibraryBinding* lib, const ANCHOR* workspace) {
+    SHELF_TAG* shelf = workspace->*ZebEntryFields<Entry>::shelf;
+    int count = shelf != nullptr ? lib->shelf_count(shelf) : 0;
+    for (int i = 1; i < count; ++i) {
+        const char* element = lib->shelf_peek(shelf, i);
+        if (element == nullptr) break;
+        Entry entry;
+        memcpy(&entry, element, sizeof entry);
+        EntryLine line(out, lib, ZebEntryFields<Entry>::name, i);
+        ZebEntryFields<Entry>::each(
+            entry, [&](ZebFieldKind kind, const char* field, uint32_t word) {
+                write_field(line, kind, field, word);
+            });
     }
 }
 
@@ -179,11 +94,11 @@ void recorder_dump_workspace(FILE* out) {
         return;
     const ANCHOR* workspace = *lib->anchor;
     if (workspace == nullptr) return;
-    dump_tables(out, lib, workspace->tables);
-    dump_columns(out, lib, workspace->columns);
-    dump_keys(out, lib, workspace->keys);
-    dump_constraints(out, lib, workspace->constraints);
-    dump_ref_columns(out, lib, workspace->ref_columns);
-    dump_fp_constants(out, lib, workspace->fp_constants);
-    dump_distinct_types(out, lib, workspace->distinct_types);
+    dump_shelf<TABLE_ENTRY>(out, lib, workspace);
+    dump_shelf<COLUMN_ENTRY>(out, lib, workspace);
+    dump_shelf<KEY_ENTRY>(out, lib, workspace);
+    dump_shelf<CONSTRAINT_ENTRY>(out, lib, workspace);
+    dump_shelf<REF_COLUMN_ENTRY>(out, lib, workspace);
+    dump_shelf<FP_CONSTANT_ENTRY>(out, lib, workspace);
+    dump_shelf<DISTINCT_TYPE_ENTRY>(out, lib, workspace);
 }

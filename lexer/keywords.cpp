@@ -6,6 +6,7 @@
 
 #include "zebparse/zebparse.h"
 #include "lexer/keywords.h"
+#include "support/text.h"
 #include "table_constants.h"
 
 namespace {
@@ -29,8 +30,6 @@ constexpr int text_length(const char* s) {
     while (s[n] != '\0') ++n;
     return n;
 }
-
-constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 /* Each keyword is kept as 8-byte chunks of its lower-case text and a fold
  * mask with 0x20 at its letters: a word byte w matches a letter t exactly when
@@ -106,14 +105,14 @@ constexpr Tables build() {
         const char* text = kKeywords[k].text;
         int length = text_length(text);
         for (int i = 0; i < length; ++i) {
-            char c = lower(text[i]);
+            char c = zp_ascii_lower(text[i]);
             t.lower[chunk_at + i / 8] |= uint64_t(uint8_t(c)) << byte_shift(i % 8);
             if (is_lower_letter(c)) t.fold[chunk_at + i / 8] |= uint64_t(0x20) << byte_shift(i % 8);
         }
         uint64_t last = 0;
         if (length > 8) {
             for (int i = 0; i < 8; ++i)
-                last |= uint64_t(uint8_t(lower(text[length - 8 + i]))) << byte_shift(i);
+                last |= uint64_t(uint8_t(zp_ascii_lower(text[length - 8 + i]))) << byte_shift(i);
             last |= kAllFold;
         }
         uint64_t first_chunk = (t.lower[chunk_at] | kAllFold) & t.first_mask[length];
@@ -130,7 +129,8 @@ constexpr Tables build() {
 constexpr bool well_formed() {
     for (const Keyword& k : kKeywords) {
         int n = text_length(k.text);
-        if (n < 1 || n > kMaxLength || lower(k.text[0]) < 'a' || lower(k.text[0]) > 'z') return false;
+        char first = zp_ascii_lower(k.text[0]);
+        if (n < 1 || n > kMaxLength || first < 'a' || first > 'z') return false;
     }
     return true;
 }
@@ -162,9 +162,6 @@ inline bool matches(const char* word, int length, uint64_t first_word, const Can
     return true;
 }
 
-/* ASCII upper case; the same as toupper() in the "C" locale. */
-inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
-
 }  // namespace
 
 short zp_keyword_terminal_padded(const char* word, long length) {
@@ -190,10 +187,7 @@ short zp_keyword_terminal(const char* word, long length) {
 }
 
 int strxeq(char* word, char* tail, short n) {
-    for (short i = 0; i < n; ++i) {
-        unsigned char w = static_cast<unsigned char>(word[i]);
-        unsigned char t = static_cast<unsigned char>(tail[i]);
-        if (w != t && w != upper(t)) return 0;
-    }
+    for (short i = 0; i < n; ++i)
+        if (word[i] != tail[i] && word[i] != zp_ascii_upper(tail[i])) return 0;
     return 1;
 }

@@ -1,5 +1,6 @@
-/* Keyword lookup shared by the scanner and by anyone else who has to know
- * whether a word is a keyword (the recovery's keyword-as-identifier repair). */
+/* Keyword lookup of the scanner: the padded form for the words it scans in
+ * its buffer, the plain form behind sqlkeywd(). (The recovery's
+ * keyword-as-identifier repair goes by terminal numbers, not by words.) */
 #ifndef ZEBPARSE_LEXER_KEYWORDS_H
 #define ZEBPARSE_LEXER_KEYWORDS_H
 

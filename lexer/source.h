@@ -15,15 +15,23 @@
 /* First source byte of the token, or its text when that lies in neither
  * buffer (a token made up by the recovery). */
 const char* zp_token_source_start(const Token_* token);
+/* The same for a token's text pointer alone. */
+const char* zp_text_source(const char* text);
 /* One past the last source byte of the token (same fallback). */
 const char* zp_token_source_end(const Token_* token);
 /* True when p points into the source buffer (its terminating NUL included). */
 bool zp_in_source(const char* p);
 /* The first byte of the source buffer (null when none is read). */
 const char* zp_source_begin();
+/* The column, in bytes from 1, of the source byte at p, however long its
+ * line; 0 when p is not in the source buffer. The location word holds
+ * columns up to 255 only. */
+size_t zp_source_column(const char* p);
 
-/* The token's text as the actions see it: exactly its length, blanks when
- * the record holds no text (a record the recovery made up). */
+/* The token's text as the actions see it: blanks when the record holds no
+ * text (a record the recovery made up). A text longer than the 16-bit length
+ * field holds (32767 bytes) is given whole: a literal's whole value, a
+ * word's whole text. */
 size_t zp_token_length(const Token_* token);
 std::string zp_token_text(const Token_* token);
 

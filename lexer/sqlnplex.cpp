@@ -33,9 +33,6 @@ const char kModule[] = "sqlnplex";
 constexpr short kEndOfInput = T_END_OF_INPUT;
 constexpr short kIllegal = 0;
 
-/* Room between a line feed and the data end below which a full buffer is
- * refilled (the refill rule). */
-constexpr ptrdiff_t kRefillReserve = 256;
 constexpr size_t kMinCapacity = 64 * 1024;
 /* Bytes after the data: the NUL end mark, a line feed, and room for the
  * keyword lookup to read whole chunks past a word at the data end. */
@@ -55,16 +52,12 @@ enum FirstClass : unsigned char {
     F_LETTER,
     F_WORD,     // "#", "$", "@", and lead bytes that are no letters
     F_DIGIT,
-    F_PERIOD,
+    F_PERIOD,   // a fraction when a digit follows, else an operator
     F_QUOTE,
     F_DQUOTE,
-    F_MINUS,
+    F_MINUS,    // a comment when a second "-" follows, else an operator
     F_COLON,
-    F_LESS,
-    F_GREATER,
-    F_CARET,
-    F_EXCLAMATION,
-    F_BAR,
+    F_PAIR,     // may begin a two-byte operator: ClassTables::pair
     F_SINGLE,   // one-byte operator: its terminal is in ClassTables::single
 };
 
@@ -75,12 +68,63 @@ constexpr bool is_letter(unsigned c) { return ((c | 0x20u) - 'a') < 26u; }
 constexpr bool is_digit(unsigned c) { return (c - '0') < 10u; }
 constexpr bool is_hex_digit(unsigned c) { return is_digit(c) || ((c | 0x20u) - 'a') < 6u; }
 
+/* The second bytes that make two-byte operators of one first byte, and
+ * their terminals; an unused second byte is 0. */
+struct PairRow {
+    unsigned char second[2];
+    short terminal[2];
+};
+
 struct ClassTables {
     unsigned char first[256];
     unsigned char word[256];
     unsigned char host[256];    // bytes after the first of a host variable name
-    short single[256];          // terminal of a one-byte operator
+    short single[256];          // terminal of a one-byte operator (0: illegal alone)
+    PairRow pair[256];
 };
+
+/* Operators of one byte. A first byte of kPairs not followed by its second
+ * is the operator given here; "^" alone is illegal. */
+struct OperatorByte {
+    unsigned char c;
+    short terminal;
+};
+constexpr OperatorByte kSingles[] = {
+    {'(', T_LEFT_PAREN},     {')', T_RIGHT_PAREN},     {',', T_COMMA},
+    {';', T_SEMICOLON},      {'?', T_QUESTION_MARK},   {'+', T_PLUS_SIGN},
+    {'*', T_ASTERISK},       {'/', T_SOLIDUS},         {'=', T_EQUALS_OPERATOR},
+    {'&', T_AMPERSAND},      {'%', T_PERCENT},         {'_', T_UNDERSCORE},
+    {'[', T_LEFT_BRACKET},   {']', T_RIGHT_BRACKET},   {'.', T_PERIOD},
+    {'<', T_LESS_THAN_OPERATOR},                       {'>', T_GREATER_THAN_OPERATOR},
+    {'!', T_EXCLAMATION_MARK},                         {'|', T_VERTICAL_BAR},
+    {'^', kIllegal},
+};
+
+/* Operators of two bytes: taken when the second byte follows the first at
+ * once, in the order given. */
+struct OperatorPair {
+    unsigned char first, second;
+    short terminal;
+};
+constexpr OperatorPair kPairs[] = {
+    {'<', '>', T_NOT_EQUALS_OPERATOR},
+    {'<', '=', T_LESS_THAN_OR_EQUALS_OPERATOR},
+    {'>', '=', T_GREATER_THAN_OR_EQUALS_OPERATOR},
+    {'^', '=', T_NOT_EQUALS_OPERATOR},
+    {'!', '!', T_CONCAT_OPERATOR2},
+    {'|', '|', T_CONCAT_OPERATOR},
+    {'.', '.', T_DOUBLE_PERIOD},
+};
+
+constexpr bool pairs_fit() {
+    for (const OperatorPair& p : kPairs) {
+        int seconds = 0;
+        for (const OperatorPair& q : kPairs) seconds += q.first == p.first;
+        if (seconds > 2 || p.second == 0) return false;
+    }
+    return true;
+}
+static_assert(pairs_fit(), "a first byte begins at most two two-byte operators");
 
 constexpr void set_first(ClassTables& t, const char* bytes, unsigned char first_class) {
     for (; *bytes != '\0'; ++bytes) t.first[static_cast<unsigned char>(*bytes)] = first_class;
@@ -97,6 +141,17 @@ constexpr ClassTables make_class_tables() {
         t.word[c] = word ? W_CHAR : W_END;
         t.host[c] = (word || c == '-') ? 1 : 0;
     }
+    for (const OperatorByte& s : kSingles) {
+        t.first[s.c] = F_SINGLE;
+        t.single[s.c] = s.terminal;
+    }
+    for (const OperatorPair& p : kPairs) {
+        PairRow& row = t.pair[p.first];
+        int i = row.second[0] == 0 ? 0 : 1;
+        row.second[i] = p.second;
+        row.terminal[i] = p.terminal;
+        t.first[p.first] = F_PAIR;
+    }
     t.first[0] = F_END;
     set_first(t, " \t\v\f\r", F_SPACE);
     set_first(t, "\n", F_NEWLINE);
@@ -106,22 +161,6 @@ constexpr ClassTables make_class_tables() {
     set_first(t, "\"", F_DQUOTE);
     set_first(t, "-", F_MINUS);
     set_first(t, ":", F_COLON);
-    set_first(t, "<", F_LESS);
-    set_first(t, ">", F_GREATER);
-    set_first(t, "^", F_CARET);
-    set_first(t, "!", F_EXCLAMATION);
-    set_first(t, "|", F_BAR);
-    const struct { unsigned char c; short terminal; } singles[] = {
-        {'(', T_LEFT_PAREN},     {')', T_RIGHT_PAREN},     {',', T_COMMA},
-        {';', T_SEMICOLON},      {'?', T_QUESTION_MARK},   {'+', T_PLUS_SIGN},
-        {'*', T_ASTERISK},       {'/', T_SOLIDUS},         {'=', T_EQUALS_OPERATOR},
-        {'&', T_AMPERSAND},      {'%', T_PERCENT},         {'_', T_UNDERSCORE},
-        {'[', T_LEFT_BRACKET},   {']', T_RIGHT_BRACKET},
-    };
-    for (const auto& s : singles) {
-        t.first[s.c] = F_SINGLE;
-        t.single[s.c] = s.terminal;
-    }
     return t;
 }
 
@@ -141,6 +180,26 @@ void** retired = nullptr;
 size_t retired_count = 0;
 size_t retired_capacity = 0;
 
+/* Tokens whose text is longer than their 16-bit length field: the text and
+ * its whole length, in the order scanned; freed by exitlex(). */
+struct LongToken {
+    const char* text;
+    size_t length;
+};
+LongToken* long_tokens = nullptr;
+size_t long_token_count = 0;
+size_t long_token_capacity = 0;
+
+/* Lines of the last columns asked for (zp_source_column), the most recent
+ * first: two, as a range's start may lie on the line before its end. */
+struct LineSpan {
+    ptrdiff_t begin;  // offset of the line's first byte; -1: no line
+    ptrdiff_t known;  // no line feed from begin up to this offset
+};
+LineSpan line_spans[2] = {{-1, -1}, {-1, -1}};
+
+void forget_line_spans() { line_spans[0] = line_spans[1] = LineSpan{-1, -1}; }
+
 /* Scanner state. */
 char* scan_position = nullptr;
 char* token_start = nullptr;
@@ -151,15 +210,9 @@ unsigned char word_class[256];
 
 int sqlnplex_trace_gate = 0;
 
-[[noreturn]] void out_of_space() {
-    fputs("No more space\n", stdout);
-    fflush(stdout);
-    throw ParserException(12);
-}
-
 void* allocate(size_t bytes) {
     void* p = zp_malloc(bytes);
-    if (p == nullptr) out_of_space();
+    if (p == nullptr) zp_out_of_space();
     return p;
 }
 
@@ -175,12 +228,23 @@ void retire(void* buffer) {
         void** grown = static_cast<void**>(zp_realloc(retired, capacity * sizeof(void*)));
         if (grown == nullptr) {
             zp_free(buffer);
-            out_of_space();
+            zp_out_of_space();
         }
         retired = grown;
         retired_capacity = capacity;
     }
     retired[retired_count++] = buffer;
+}
+
+void remember_long_token(const char* text, size_t length) {
+    if (long_token_count == long_token_capacity) {
+        size_t capacity = long_token_capacity ? long_token_capacity * 2 : 16;
+        void* grown = zp_realloc(long_tokens, capacity * sizeof(LongToken));
+        if (grown == nullptr) zp_out_of_space();
+        long_tokens = static_cast<LongToken*>(grown);
+        long_token_capacity = capacity;
+    }
+    long_tokens[long_token_count++] = LongToken{text, length};
 }
 
 bool in_range(const char* p, const char* begin, size_t bytes) {
@@ -220,7 +284,7 @@ void fit_string_buffer() {
     if (string_buffer != nullptr &&
         static_cast<size_t>(string_buffer + string_capacity - string_write) >= need)
         return;
-    if (static_cast<size_t>(data_end - text_buffer) > kMaxSourceBytes) out_of_space();
+    if (static_cast<size_t>(data_end - text_buffer) > kMaxSourceBytes) zp_out_of_space();
     char* fresh = static_cast<char*>(allocate(need));
     retire(string_buffer);
     string_buffer = string_write = fresh;
@@ -229,7 +293,7 @@ void fit_string_buffer() {
 
 [[noreturn]] void read_error() {
     ZEB_TRACE(sqlnplex_trace_gate, kModule, "*** Error reading input file");
-    throw ParserException(12);
+    throw ParserException(ZEB_OUTCOME_ERRORS);
 }
 
 /* Reads the stream to its end, growing the buffer as it goes: a stream that
@@ -249,6 +313,7 @@ void fill(Token_* ring) {
         }
         data_end += got;
     }
+    forget_line_spans();
     data_end[0] = '\0';
     data_end[1] = '\n';
     memset(data_end + 2, 0, kTailRoom - 2);
@@ -327,6 +392,160 @@ inline char* find_closing(char* p, char quote) {
         if (hit[1] != quote) return hit;  // hit[1] may be the NUL end mark
         p = hit + 2;
     }
+}
+
+/* The scanners of the token classes: each starts on the token's first byte,
+ * sets its terminal and returns the position after it. The rare classes stay
+ * out of line, so that the hot dispatch of sqlnp_gettok stays small. */
+
+/* Number: p is on its first digit or on the period before its fraction. A
+ * letter right after it is no part of it and wants a separator. */
+inline char* scan_number(char* p, short& kind, unsigned char& no_separator) {
+    while (is_digit(static_cast<unsigned char>(*p))) ++p;
+    if (*p == '.') {
+        p = scan_fraction(p + 1, kind);
+    } else if ((static_cast<unsigned char>(*p) | 0x20u) == 'e') {
+        kind = T_APPROXIMATE_NUMERIC_LITERAL;
+        p = scan_exponent(p);
+    } else {
+        kind = T_UNSIGNED_INTEGER;
+    }
+    if (is_letter(static_cast<unsigned char>(*p))) no_separator = 1;
+    return p;
+}
+
+/* Word: letters, digits, "#", "$", "@", "_" and double-byte characters. A
+ * word with a double-byte character or a last "_" is no keyword. */
+inline char* scan_word(char* start, short& kind) {
+    char* p = start;
+    bool double_byte = false;
+    for (;;) {
+        while (word_class[static_cast<unsigned char>(*p)] == W_CHAR) ++p;
+        if (word_class[static_cast<unsigned char>(*p)] != W_LEAD) break;
+        if (p == start)
+            ZEB_TRACE(sqlnplex_trace_gate, kModule, "String starts with dbcs character");
+        else
+            ZEB_TRACE(sqlnplex_trace_gate, kModule, "String includes dbcs character");
+        double_byte = true;
+        // A lead byte just before the end mark stands alone.
+        p += p[1] == '\0' ? 1 : 2;
+    }
+    if (double_byte || p[-1] == '_')
+        kind = T_REGULAR_IDENTIFIER;
+    else
+        kind = zp_keyword_terminal_padded(start, p - start);
+    return p;
+}
+
+/* Prefixed literal: a letter followed by a quote. B'bits', X'hex digits' and
+ * N'national text' run to the next quote (a doubled quote is no escape
+ * here); any other letter and its quote are illegal, and so is a literal
+ * with a wrong body byte or without its closing quote. */
+[[gnu::noinline]] char* scan_prefixed_literal(char* p, short& kind) {
+    unsigned char prefix = static_cast<unsigned char>(*p | 0x20);
+    kind = prefix == 'b'   ? short(T_BIT_STRING_LITERAL)
+           : prefix == 'x' ? short(T_HEX_STRING_LITERAL)
+           : prefix == 'n' ? short(T_NATIONAL_CHAR_STRING_LITERAL)
+                           : kIllegal;
+    if (kind == kIllegal) return p + 2;
+    char* body = p + 2;
+    char* close = static_cast<char*>(memchr(body, '\'', static_cast<size_t>(data_end - body)));
+    if (close == nullptr) {
+        kind = kIllegal;
+        return data_end;
+    }
+    if (kind == T_BIT_STRING_LITERAL) {
+        for (char* q = body; q < close; ++q)
+            if (*q != '0' && *q != '1') kind = kIllegal;
+    } else if (kind == T_HEX_STRING_LITERAL) {
+        for (char* q = body; q < close; ++q)
+            if (!is_hex_digit(static_cast<unsigned char>(*q))) kind = kIllegal;
+    }
+    return close + 1;
+}
+
+/* Character string literal: the value goes to the string buffer as it is
+ * found, a run of body bytes at a time, one quote for each doubled quote,
+ * behind the offset of its opening quote. Without a closing quote the token
+ * is the lone quote, and the rest is scanned anew. */
+inline char* scan_string_literal(char* start, short& kind, char*& value, ptrdiff_t& length) {
+    uint32_t source_offset = static_cast<uint32_t>(start - text_buffer);
+    memcpy(string_write, &source_offset, kValueOffsetBytes);
+    char* out = string_write + kValueOffsetBytes;
+    char* q = start + 1;
+    for (;;) {
+        char* hit = static_cast<char*>(memchr(q, '\'', static_cast<size_t>(data_end - q)));
+        if (hit == nullptr) {
+            kind = T_QUOTE;
+            return start + 1;
+        }
+        memcpy(out, q, static_cast<size_t>(hit - q));
+        out += hit - q;
+        if (hit[1] != '\'') {
+            kind = T_CHAR_STRING_LITERAL;
+            value = string_write + kValueOffsetBytes;
+            length = out - value;
+            string_write = out;
+            return hit + 1;
+        }
+        *out++ = '\'';
+        q = hit + 2;
+    }
+}
+
+/* Delimited identifier, its quotes included; "" names nothing, and a double
+ * quote without its partner stands alone. */
+[[gnu::noinline]] char* scan_delimited_identifier(char* p, short& kind) {
+    if (p[1] == '"' && p[2] != '"') {
+        kind = kIllegal;
+        return p + 2;
+    }
+    if (char* close = find_closing(p + 1, '"')) {
+        kind = T_DELIMITED_IDENTIFIER;
+        return close + 1;
+    }
+    kind = T_DOUBLE_QUOTE;
+    return p + 1;
+}
+
+/* Host variable: ":" and a name, or the colon alone. */
+[[gnu::noinline]] char* scan_host_variable(char* p, short& kind) {
+    unsigned char n = static_cast<unsigned char>(p[1]);
+    if (!is_letter(n) && n != '#' && n != '$' && n != '@') {
+        kind = T_COLON;
+        return p + 1;
+    }
+    p += 2;
+    while (kDefaultClasses.host[static_cast<unsigned char>(*p)]) ++p;
+    kind = T_EMBEDDED_VARIABLE_NAME;
+    return p;
+}
+
+/* Operator that may take a second byte: the longer form when its second byte
+ * follows at once, else the first byte alone. */
+inline char* scan_operator(char* p, short& kind) {
+    const unsigned char c = static_cast<unsigned char>(p[0]);
+    const unsigned char n = static_cast<unsigned char>(p[1]);
+    const PairRow& row = kDefaultClasses.pair[c];
+    if (n == row.second[0]) {
+        kind = row.terminal[0];
+        return p + 2;
+    }
+    if (n == row.second[1] && n != 0) {
+        kind = row.terminal[1];
+        return p + 2;
+    }
+    kind = kDefaultClasses.single[c];
+    return p + 1;
+}
+
+/* A token whose text is longer than its record's length field: the whole
+ * length is kept beside the record for zp_token_length(), and the token gets
+ * a warning, recorded before any other message at it. */
+[[gnu::noinline, gnu::cold]] void note_long_token(Token_* token, size_t length) {
+    token->length = kMaxTokenLength;
+    remember_long_token(token->text, length);
+    errmsg(ZEB_SEVERITY_WARNING, ZEB_MSG_TOKEN_TOO_LONG, 0, token->location, token);
 }
 
 void trace_token(const Token_* token) {
@@ -425,6 +644,10 @@ void exitlex(void) {
     text_capacity = string_capacity = 0;
     retired = nullptr;
     retired_count = retired_capacity = 0;
+    zp_free(long_tokens);
+    long_tokens = nullptr;
+    long_token_count = long_token_capacity = 0;
+    forget_line_spans();
 }
 
 int doexp(void) {
@@ -472,11 +695,6 @@ int sqlnp_gettok(Token_* token) {
         while ((cls = first_class[c]) <= F_NEWLINE) {
             ++p;
             if (cls == F_NEWLINE) {
-                if (data_end == text_buffer + text_capacity && data_end - p < kRefillReserve) {
-                    token_start = scan_position = p;
-                    nextbuf(token);
-                    p = token_start;
-                }
                 ++curline;
                 line_break = 1;
                 line_origin = (p - text_buffer) - 1;
@@ -488,136 +706,32 @@ int sqlnp_gettok(Token_* token) {
         // Words are the most common tokens by far: test for them before the
         // dispatch on the class.
         if (__builtin_expect(cls == F_LETTER, 1) && p[1] != '\'') goto word;
-
         switch (cls) {
-        case F_END:
+        case F_END:  // the scan position stays on the NUL
             kind = kEndOfInput;
             break;
-
-        case F_LETTER:
-            if (p[1] == '\'') {
-                // Prefixed literal: B'bits', X'hex digits' or N'national text'.
-                unsigned char prefix = static_cast<unsigned char>(c | 0x20u);
-                kind = prefix == 'b'   ? short(T_BIT_STRING_LITERAL)
-                       : prefix == 'x' ? short(T_HEX_STRING_LITERAL)
-                       : prefix == 'n' ? short(T_NATIONAL_CHAR_STRING_LITERAL)
-                                       : kIllegal;
-                if (kind == kIllegal) {
-                    p += 2;
-                    break;
-                }
-                char* body = p + 2;
-                char* close = static_cast<char*>(
-                    memchr(body, '\'', static_cast<size_t>(data_end - body)));
-                if (close == nullptr) {
-                    kind = kIllegal;
-                    p = data_end;
-                    break;
-                }
-                if (kind == T_BIT_STRING_LITERAL) {
-                    for (char* q = body; q < close; ++q)
-                        if (*q != '0' && *q != '1') kind = kIllegal;
-                } else if (kind == T_HEX_STRING_LITERAL) {
-                    for (char* q = body; q < close; ++q)
-                        if (!is_hex_digit(static_cast<unsigned char>(*q))) kind = kIllegal;
-                }
-                p = close + 1;
-                break;
-            }
-            [[fallthrough]];
+        case F_LETTER:  // followed by a quote
+            p = scan_prefixed_literal(p, kind);
+            break;
         case F_WORD:
-        word: {
-            bool double_byte = false;
-            for (;;) {
-                while (word_class[static_cast<unsigned char>(*p)] == W_CHAR) ++p;
-                if (word_class[static_cast<unsigned char>(*p)] != W_LEAD) break;
-                if (p == start)
-                    ZEB_TRACE(sqlnplex_trace_gate, kModule, "String starts with dbcs character");
-                else
-                    ZEB_TRACE(sqlnplex_trace_gate, kModule, "String includes dbcs character");
-                double_byte = true;
-                // A lead byte just before the end mark stands alone.
-                p += p[1] == '\0' ? 1 : 2;
-            }
-            if (double_byte || p[-1] == '_')
-                kind = T_REGULAR_IDENTIFIER;
-            else
-                kind = zp_keyword_terminal_padded(start, p - start);
+        word:
+            p = scan_word(p, kind);
             break;
-        }
-
         case F_DIGIT:
-            ++p;
-            while (is_digit(static_cast<unsigned char>(*p))) ++p;
-            if (*p == '.') {
-                p = scan_fraction(p + 1, kind);
-            } else if ((static_cast<unsigned char>(*p) | 0x20u) == 'e') {
-                kind = T_APPROXIMATE_NUMERIC_LITERAL;
-                p = scan_exponent(p);
-            } else {
-                kind = T_UNSIGNED_INTEGER;
-            }
-            if (is_letter(static_cast<unsigned char>(*p))) no_separator = 1;
+            p = scan_number(p, kind, no_separator);
             break;
-
         case F_PERIOD:
-            if (is_digit(static_cast<unsigned char>(p[1]))) {
-                p = scan_fraction(p + 1, kind);
-                if (is_letter(static_cast<unsigned char>(*p))) no_separator = 1;
-            } else if (p[1] == '.') {
-                kind = T_DOUBLE_PERIOD;
-                p += 2;
-            } else {
-                kind = T_PERIOD;
-                p += 1;
-            }
+            if (is_digit(static_cast<unsigned char>(p[1])))
+                p = scan_number(p, kind, no_separator);
+            else
+                p = scan_operator(p, kind);
             break;
-
-        case F_QUOTE: {
-            // The value goes to the string buffer as it is found, a run of
-            // body bytes at a time, one quote for each doubled quote.
-            uint32_t source_offset = static_cast<uint32_t>(p - text_buffer);
-            memcpy(string_write, &source_offset, kValueOffsetBytes);
-            char* out = string_write + kValueOffsetBytes;
-            text = out;
-            char* q = p + 1;
-            for (;;) {
-                char* hit = static_cast<char*>(memchr(q, '\'', static_cast<size_t>(data_end - q)));
-                if (hit == nullptr) {
-                    kind = T_QUOTE;  // the lone quote; the rest is scanned anew
-                    text = nullptr;
-                    p = start + 1;
-                    break;
-                }
-                memcpy(out, q, static_cast<size_t>(hit - q));
-                out += hit - q;
-                if (hit[1] == '\'') {
-                    *out++ = '\'';
-                    q = hit + 2;
-                    continue;
-                }
-                kind = T_CHAR_STRING_LITERAL;
-                length = out - text;
-                string_write = out;
-                p = hit + 1;
-                break;
-            }
+        case F_QUOTE:
+            p = scan_string_literal(p, kind, text, length);
             break;
-        }
-
         case F_DQUOTE:
-            if (p[1] == '"' && p[2] != '"') {
-                kind = kIllegal;  // "" names nothing
-                p += 2;
-            } else if (char* close = find_closing(p + 1, '"')) {
-                kind = T_DELIMITED_IDENTIFIER;
-                p = close + 1;
-            } else {
-                kind = T_DOUBLE_QUOTE;
-                p += 1;
-            }
+            p = scan_delimited_identifier(p, kind);
             break;
-
         case F_MINUS:
             if (p[1] == '-') {
                 // Comment to the line end; the line feed is white space.
@@ -629,78 +743,16 @@ int sqlnp_gettok(Token_* token) {
             kind = T_MINUS_SIGN;
             p += 1;
             break;
-
-        case F_COLON: {
-            unsigned char n = static_cast<unsigned char>(p[1]);
-            if (is_letter(n) || n == '#' || n == '$' || n == '@') {
-                p += 2;
-                while (kDefaultClasses.host[static_cast<unsigned char>(*p)]) ++p;
-                kind = T_EMBEDDED_VARIABLE_NAME;
-            } else {
-                kind = T_COLON;
-                p += 1;
-            }
+        case F_COLON:
+            p = scan_host_variable(p, kind);
             break;
-        }
-
-        case F_LESS:
-            if (p[1] == '>') {
-                kind = T_NOT_EQUALS_OPERATOR;
-                p += 2;
-            } else if (p[1] == '=') {
-                kind = T_LESS_THAN_OR_EQUALS_OPERATOR;
-                p += 2;
-            } else {
-                kind = T_LESS_THAN_OPERATOR;
-                p += 1;
-            }
+        case F_PAIR:
+            p = scan_operator(p, kind);
             break;
-
-        case F_GREATER:
-            if (p[1] == '=') {
-                kind = T_GREATER_THAN_OR_EQUALS_OPERATOR;
-                p += 2;
-            } else {
-                kind = T_GREATER_THAN_OPERATOR;
-                p += 1;
-            }
-            break;
-
-        case F_CARET:
-            if (p[1] == '=') {
-                kind = T_NOT_EQUALS_OPERATOR;
-                p += 2;
-            } else {
-                kind = kIllegal;
-                p += 1;
-            }
-            break;
-
-        case F_EXCLAMATION:
-            if (p[1] == '!') {
-                kind = T_CONCAT_OPERATOR2;
-                p += 2;
-            } else {
-                kind = T_EXCLAMATION_MARK;
-                p += 1;
-            }
-            break;
-
-        case F_BAR:
-            if (p[1] == '|') {
-                kind = T_CONCAT_OPERATOR;
-                p += 2;
-            } else {
-                kind = T_VERTICAL_BAR;
-                p += 1;
-            }
-            break;
-
         case F_SINGLE:
             kind = kDefaultClasses.single[c];
             p += 1;
             break;
-
         default:
             kind = kIllegal;
             p += 1;
@@ -719,11 +771,14 @@ int sqlnp_gettok(Token_* token) {
         length = p - start;
     }
     token->text = text;
-    token->length = static_cast<short>(length < kMaxTokenLength ? length : kMaxTokenLength);
     // A column beyond 255 would run into the line number: it is held at 255.
     ptrdiff_t column = (start - text_buffer) - line_origin;
     token->location = (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
     token->line_break = line_break;
+    if (__builtin_expect(length <= kMaxTokenLength, 1))
+        token->length = static_cast<short>(length);
+    else
+        note_long_token(token, static_cast<size_t>(length));
     // Line feeds inside a literal or delimited identifier count as lines, so
     // that every location names the source line the diagnostics pass reads.
     if (kind == T_CHAR_STRING_LITERAL || kind == T_DELIMITED_IDENTIFIER ||
@@ -734,11 +789,11 @@ int sqlnp_gettok(Token_* token) {
     if (__builtin_expect(TRACEFLAG != 0, 0)) trace_token(token);
     if (kind == kIllegal) {
         ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::LEXERR_TOK");
-        errmsg(0, 15, 0, token->location, token);
+        errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_ILLEGAL_SYMBOL, 0, token->location, token);
     }
     if (no_separator) {
         ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::no_separator");
-        errmsg(0, 12, 0, token->location, token);
+        errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_SEPARATOR_EXPECTED, 0, token->location, token);
     }
     return 0;
 }
@@ -760,9 +815,44 @@ static char* value_source(const char* text) {
     return text_buffer + source_offset;
 }
 
-const char* zp_token_source_start(const Token_* token) {
-    const char* quote = value_source(token->text);
-    return quote != nullptr ? quote : token->text;
+const char* zp_text_source(const char* text) {
+    const char* quote = value_source(text);
+    return quote != nullptr ? quote : text;
+}
+
+const char* zp_token_source_start(const Token_* token) { return zp_text_source(token->text); }
+
+size_t zp_source_column(const char* p) {
+    if (!zp_in_source(p)) return 0;
+    const ptrdiff_t at = p - text_buffer;
+    // The known line that starts last before p holds p, or p lies further on.
+    int nearest = -1;
+    for (int i = 0; i < 2; ++i)
+        if (line_spans[i].begin >= 0 && line_spans[i].begin <= at &&
+            (nearest < 0 || line_spans[i].begin > line_spans[nearest].begin))
+            nearest = i;
+    LineSpan span;
+    if (nearest >= 0) {
+        span = line_spans[nearest];
+        if (at > span.known) {
+            // Messages come mostly in source order: only the bytes not yet
+            // known to lie on the line are looked at.
+            const char* from = text_buffer + span.known;
+            while (const char* feed = static_cast<const char*>(
+                       memchr(from, '\n', static_cast<size_t>(p - from)))) {
+                span.begin = feed + 1 - text_buffer;
+                from = feed + 1;
+            }
+            span.known = at;
+        }
+    } else {
+        span = LineSpan{at, at};
+        while (span.begin > 0 && text_buffer[span.begin - 1] != '\n') --span.begin;
+    }
+    const LineSpan other = line_spans[nearest == 0 ? 1 : 0];
+    line_spans[0] = span;
+    line_spans[1] = other;
+    return static_cast<size_t>(at - span.begin) + 1;
 }
 
 const char* zp_token_source_end(const Token_* token) {
@@ -771,11 +861,19 @@ const char* zp_token_source_end(const Token_* token) {
         char* close = find_closing(quote + 1, '\'');
         return close != nullptr ? close + 1 : data_end;
     }
-    return text != nullptr ? text + (token->length > 0 ? token->length : 0) : text;
+    return text != nullptr ? text + zp_token_length(token) : text;
 }
 
 size_t zp_token_length(const Token_* token) {
-    return token != nullptr && token->length > 0 ? static_cast<size_t>(token->length) : 0;
+    if (token == nullptr || token->length <= 0) return 0;
+    const size_t length = static_cast<size_t>(token->length);
+    if (length < static_cast<size_t>(kMaxTokenLength) || token->text == nullptr) return length;
+    // A record holding the most the field takes may stand for a longer text.
+    // The parser asks for its tokens soon after they are scanned: search from
+    // the last one.
+    for (size_t i = long_token_count; i-- > 0;)
+        if (long_tokens[i].text == token->text) return long_tokens[i].length;
+    return length;
 }
 
 std::string zp_token_text(const Token_* token) {

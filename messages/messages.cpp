@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "lexer/source.h"
 #include "parser/tables.h"
 #include "zebparse/zebparse.h"
 
@@ -20,8 +21,19 @@ const ZpMessage& zp_message(int index) { return messages[index]; }
 const char* zp_message_text(void) { return text_buffer.c_str(); }
 size_t zp_message_text_length(void) { return text_buffer.size(); }
 
-extern "C" void errmsg(unsigned char severity, unsigned char code, short name_index,
-                       unsigned long start_location, Token_* token) {
+/* The position of a location word whose token text is `text`: a column held
+ * at 255 is taken from the text's place in the source buffer. */
+static uint64_t position_of(uint32_t location, const char* text) {
+    uint64_t column = location & 0xFFu;
+    if (column == 255 && text != nullptr) {
+        const size_t true_column = zp_source_column(zp_text_source(text));
+        if (true_column >= 255 && true_column <= UINT32_MAX) column = true_column;
+    }
+    return uint64_t{location >> 8} << 32 | column;
+}
+
+void zp_errmsg_range(unsigned char severity, unsigned char code, short name_index,
+                     unsigned long start_location, const char* start_text, Token_* token) {
     if (msgcnt < 0 || msgcnt >= ZP_MAX_MESSAGES || token == nullptr) return;
     ZpMessage& m = messages[msgcnt];
     m.severity = severity;
@@ -32,16 +44,32 @@ extern "C" void errmsg(unsigned char severity, unsigned char code, short name_in
     m.start = start_location < token->location ? static_cast<uint32_t>(start_location)
                                                : token->location;
     m.length = static_cast<uint8_t>(token->length);
+    m.end_position = position_of(token->location, token->text);
+    // A start at the token's own location is the token, unless its text
+    // says that it stands before it (two tokens past column 255).
+    m.start_position = m.end_position;
+    if (start_location < token->location ||
+        (start_location == token->location && start_text != nullptr)) {
+        const uint64_t start = position_of(static_cast<uint32_t>(start_location), start_text);
+        if (start < m.start_position) m.start_position = start;
+    }
+    const size_t extent = zp_token_length(token);
+    m.extent = static_cast<uint32_t>(extent < UINT32_MAX ? extent : UINT32_MAX);
     ++msgcnt;
+}
+
+extern "C" void errmsg(unsigned char severity, unsigned char code, short name_index,
+                       unsigned long start_location, Token_* token) {
+    zp_errmsg_range(severity, code, name_index, start_location, nullptr, token);
 }
 
 /* Position order: by start; of two starting together the one reaching further
  * first; equal single-token messages in recording order, equal ranges in
  * reverse recording order. */
 static bool before(const ZpMessage& a, const ZpMessage& b) {
-    if (a.start != b.start) return a.start < b.start;
-    if (a.end != b.end) return a.end > b.end;
-    if (a.start == a.end) return a.sequence < b.sequence;
+    if (a.start_position != b.start_position) return a.start_position < b.start_position;
+    if (a.end_position != b.end_position) return a.end_position > b.end_position;
+    if (!zp_is_range(a)) return a.sequence < b.sequence;
     return a.sequence > b.sequence;
 }
 
@@ -92,7 +120,7 @@ static void append_display_name(std::string& out, int name_index) {
 
 std::string zp_message_name(const ZpMessage& message) {
     std::string name;
-    if (message.code == 8) {
+    if (zp_message_code(message.code).flags & ZP_SCOPE_NAME) {
         const int scope = -message.name_index;
         if (scope < 0 || scope >= ZP_SCOPE_COUNT) return name;
         for (const int16_t* s = zp_scope_suffix + zp_scope_suffix_start[scope]; *s != 0; ++s) {
@@ -105,77 +133,108 @@ std::string zp_message_name(const ZpMessage& message) {
     return name;
 }
 
-/* How a code's text is made from the message's name text. */
-enum TextForm : uint8_t {
-    DEFAULT_TEXT,   /* name + " expected instead", or the discard text */
-    FIXED_TEXT,     /* head alone */
-    NAMED_TEXT,     /* head + name + tail */
-    INVALID_TEXT,   /* as NAMED_TEXT, the discard text when the name is empty */
+static constexpr char discarded[] = "Unexpected input discarded";
+static constexpr char syntax[] = "*** Syntax ";
+static constexpr char lexical[] = "*** Lexical ";
+static constexpr char plain[] = "*** ";
+
+static constexpr ZpTextRule fixed(const char* text) { return {ZP_FIXED_TEXT, text, ""}; }
+static constexpr ZpTextRule named(const char* head, const char* tail) {
+    return {ZP_NAMED_TEXT, head, tail};
+}
+
+static constexpr ZpTextRule default_text = {ZP_DEFAULT_TEXT, "", ""};
+static constexpr ZpTextRule invalid = {ZP_INVALID_TEXT, "Invalid ", ""};
+static constexpr ZpTextRule merged = named("Symbols merged to form ", "");
+static constexpr ZpTextRule misplaced = fixed("Misplaced construct(s)");
+static constexpr ZpTextRule completed = named("\"", "\" inserted to complete structure");
+static constexpr ZpTextRule bad_comment = fixed("Invalid comment specification");
+static constexpr ZpTextRule bad_string = fixed("Invalid string specification");
+static constexpr ZpTextRule too_long = fixed("Token longer than 32767 bytes");
+
+static constexpr uint8_t deletion = ZP_DELETION_LIKE | ZP_ABSORBING;
+static constexpr uint8_t scope = ZP_STARTED_AT | ZP_LISTING_END_ONLY | ZP_SCOPE_NAME;
+
+namespace {
+struct CodeRow {
+    ZebMessageCode code;
+    ZpMessageCode row;
+};
+}  // namespace
+
+static constexpr CodeRow message_codes[] = {
+    // code: prefix, single-token text, range text, marker, open, close, flags
+    {ZEB_MSG_PARSING_TERMINATED,
+     {syntax, fixed("Parsing terminated at this token"), default_text, ZP_BRACKET, '<', '>', 0}},
+    {ZEB_MSG_INSERTED_BEFORE,
+     {syntax, named("", " inserted before this token"), default_text, ZP_CARET_AT_START, '<',
+      '>', 0}},
+    {ZEB_MSG_EXPECTED_AFTER,
+     {syntax, named("", " expected after this token"), default_text, ZP_CARET_AT_END, '<', '>',
+      0}},
+    {ZEB_MSG_INVALID, {syntax, invalid, default_text, ZP_BRACKET_WIDE, '<', '>', 0}},
+    {ZEB_MSG_SUBSTITUTED,
+     {syntax, named("", " expected instead of this token"), default_text, ZP_CARET_AT_START,
+      '<', '>', 0}},
+    {ZEB_MSG_DELETED,
+     {syntax, fixed("Unexpected symbol ignored"), fixed(discarded), ZP_CARET_AT_START, '<', '>',
+      deletion}},
+    {ZEB_MSG_MERGED, {syntax, merged, merged, ZP_BRACKET, '<', '>', 0}},
+    {ZEB_MSG_MISPLACED, {syntax, misplaced, misplaced, ZP_BRACKET, '<', '>', ZP_DELETION_LIKE}},
+    {ZEB_MSG_SCOPE_COMPLETED, {syntax, default_text, default_text, ZP_BRACKET, '^', '^', scope}},
+    {ZEB_MSG_STRUCTURE_COMPLETED,
+     {syntax, completed, completed, ZP_BRACKET, '^', '^', ZP_STARTED_AT}},
+    {ZEB_MSG_SECONDARY, {syntax, default_text, default_text, ZP_BRACKET, '<', '>', deletion}},
+    {ZEB_MSG_END_REACHED,
+     {syntax, named("", " reached after this token"), default_text, ZP_CARET_AT_END, '<', '>',
+      0}},
+    {ZEB_MSG_SEPARATOR_EXPECTED,
+     {lexical, fixed("Separator expected after this token"), default_text, ZP_CARET_AT_END, '<',
+      '>', 0}},
+    {ZEB_MSG_INVALID_COMMENT,
+     {lexical, bad_comment, bad_comment, ZP_CARET_AT_START, '<', '>', 0}},
+    {ZEB_MSG_INVALID_STRING, {lexical, bad_string, bad_string, ZP_CARET_AT_START, '<', '>', 0}},
+    {ZEB_MSG_ILLEGAL_SYMBOL,
+     {lexical, fixed("Illegal lexical symbol"), default_text, ZP_BRACKET, '<', '>', 0}},
+    {ZEB_MSG_KEYWORD_AS_IDENTIFIER,
+     {plain, fixed("Keyword used as identifier"), default_text, ZP_CARET_AT_START, '<', '>', 0}},
+    {ZEB_MSG_TOKEN_TOO_LONG, {lexical, too_long, too_long, ZP_CARET_AT_START, '<', '>', 0}},
 };
 
-struct TextRule {
-    TextForm form;
-    const char* head;
-    const char* tail;
-};
+static constexpr bool rows_in_code_order() {
+    unsigned i = 0;
+    for (const CodeRow& r : message_codes)
+        if (static_cast<unsigned>(r.code) != i++) return false;
+    return i == ZP_MESSAGE_CODE_COUNT;
+}
+static_assert(rows_in_code_order(), "one row per message code, in code order");
 
-struct CodeTexts {
-    TextRule single;
-    TextRule range;
-};
+/* A code past the table. */
+static constexpr ZpMessageCode unknown_code = {plain, default_text, default_text, ZP_BRACKET,
+                                               '<', '>', 0};
 
-static const TextRule default_text = {DEFAULT_TEXT, "", ""};
-static const char discarded[] = "Unexpected input discarded";
-
-static const CodeTexts code_texts[] = {
-    /*  0 */ {{FIXED_TEXT, "Parsing terminated at this token", ""}, default_text},
-    /*  1 */ {{NAMED_TEXT, "", " inserted before this token"}, default_text},
-    /*  2 */ {{NAMED_TEXT, "", " expected after this token"}, default_text},
-    /*  3 */ {{INVALID_TEXT, "Invalid ", ""}, default_text},
-    /*  4 */ {{NAMED_TEXT, "", " expected instead of this token"}, default_text},
-    /*  5 */ {{FIXED_TEXT, "Unexpected symbol ignored", ""}, {FIXED_TEXT, discarded, ""}},
-    /*  6 */ {{NAMED_TEXT, "Symbols merged to form ", ""}, {NAMED_TEXT, "Symbols merged to form ", ""}},
-    /*  7 */ {{FIXED_TEXT, "Misplaced construct(s)", ""}, {FIXED_TEXT, "Misplaced construct(s)", ""}},
-    /*  8 */ {default_text, default_text},
-    /*  9 */ {{NAMED_TEXT, "\"", "\" inserted to complete structure"},
-              {NAMED_TEXT, "\"", "\" inserted to complete structure"}},
-    /* 10 */ {default_text, default_text},
-    /* 11 */ {{NAMED_TEXT, "", " reached after this token"}, default_text},
-    /* 12 */ {{FIXED_TEXT, "Separator expected after this token", ""}, default_text},
-    /* 13 */ {{FIXED_TEXT, "Invalid comment specification", ""},
-              {FIXED_TEXT, "Invalid comment specification", ""}},
-    /* 14 */ {{FIXED_TEXT, "Invalid string specification", ""},
-              {FIXED_TEXT, "Invalid string specification", ""}},
-    /* 15 */ {{FIXED_TEXT, "Illegal lexical symbol", ""}, default_text},
-    /* 16 */ {{FIXED_TEXT, "Keyword used as identifier", ""}, default_text},
-};
+const ZpMessageCode& zp_message_code(unsigned code) {
+    return code < ZP_MESSAGE_CODE_COUNT ? message_codes[code].row : unknown_code;
+}
 
 static void build_text(short message, bool single) {
     const ZpMessage& m = messages[message];
-    text_buffer.clear();
-    if (m.code <= 11)
-        text_buffer += "*** Syntax ";
-    else if (m.code <= 15)
-        text_buffer += "*** Lexical ";
-    else
-        text_buffer += "*** ";
-    if (m.severity == 1)
+    const ZpMessageCode& row = zp_message_code(m.code);
+    text_buffer.assign(row.prefix);
+    if (m.severity == ZEB_SEVERITY_WARNING)
         text_buffer += "Warning: ";
-    else if (m.severity == 0)
+    else if (m.severity == ZEB_SEVERITY_ERROR)
         text_buffer += "Error: ";
 
-    const size_t known = sizeof code_texts / sizeof code_texts[0];
-    const TextRule& rule = m.code < known ? (single ? code_texts[m.code].single
-                                                    : code_texts[m.code].range)
-                                          : default_text;
-    if (rule.form == FIXED_TEXT) {
+    const ZpTextRule& rule = single ? row.single : row.range;
+    if (rule.form == ZP_FIXED_TEXT) {
         text_buffer += rule.head;
         return;
     }
     const std::string name = zp_message_name(m);
-    if ((rule.form == DEFAULT_TEXT || rule.form == INVALID_TEXT) && name.empty()) {
+    if ((rule.form == ZP_DEFAULT_TEXT || rule.form == ZP_INVALID_TEXT) && name.empty()) {
         text_buffer += discarded;
-    } else if (rule.form == DEFAULT_TEXT) {
+    } else if (rule.form == ZP_DEFAULT_TEXT) {
         text_buffer += name;
         text_buffer += " expected instead";
     } else {

@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include "actions/dispatch.h"
-#include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "parser/parser_state.h"
 #include "support/memory.h"
@@ -274,7 +273,6 @@ void exitprs(void) {
     release(zp_temp_stack);
     release(zp_location_stack);
     zp_values_free();
-    zp_workspace_cache_free();
     zp_free(entry_ring);
     entry_ring = nullptr;
     entry_mask = 0;

@@ -368,8 +368,15 @@ static bool statement_starts_at(const uint16_t* states, int level, int r) {
     // Past the ring's last record the buffer wraps to tokens already gone.
     int visible = ZR_BUFFER_SIZE - r;
     for (int p = visible + 1; p < ZR_BUFFER_SIZE; ++p) zr_kinds[p] = ZP_ERROR_TERMINAL;
+    // A keyword where a name belongs is read as one, as the parse will.
     bool accepted = false;
     int d = zr_parse_check(states, level, zr_kinds[1], 2, &accepted);
+    while (!accepted && d > 1 && d < visible && zr_is_keyword_terminal(zr_kinds[d])) {
+        zr_kinds[d] = T_REGULAR_IDENTIFIER;
+        int further = zr_parse_check(states, level, zr_kinds[1], 2, &accepted);
+        if (further <= d) break;
+        d = further;
+    }
     bool starts = accepted || d >= (visible < ZR_MAX_DISTANCE ? visible + 1 : ZR_MAX_DISTANCE);
     for (int p = 1; p < d && !starts; ++p) starts = zr_kinds[p] == T_SEMICOLON;
     memcpy(zr_buffer, saved, sizeof saved);
@@ -425,21 +432,23 @@ void zr_panic_steps(const ZrUsable& usable) {
     // and so may the next statement.
     uint32_t start = usable.state_stack ? zp_current->location : zr_buffer[2]->location;
     int first = usable.state_stack ? 1 : 2;
-    for (;;) {
-        // Each step drops the tokens up to position 28 and, when the repair
-        // is sought after the current token, the one at 29 with them: a
-        // statement that begins among them is taken up instead.
-        int r = find_statement_start(usable, first, ZR_PANIC_STEP + 1);
-        if (r != 0) {
-            restart_statement(usable, r, start);
-            return;
-        }
-        if (zr_kinds[ZR_BUFFER_SIZE - 1] == ZP_END_OF_INPUT) break;
+    // Each step drops the tokens up to position 28 and, when the repair is
+    // sought after the current token, the one at 29 with them: a statement
+    // that begins among them is taken up instead. The secondary phase, which
+    // failed here, judged the positions it could; a statement that begins so
+    // near the end of a buffer that fewer than the minimum distance of its
+    // tokens are seen is left to this search after each step, and so is one
+    // the secondary phase does not take up.
+    enum { LATE = ZR_MAX_DISTANCE - ZR_MIN_DISTANCE };
+    int r = find_statement_start(usable, first, ZR_PANIC_STEP + 1);
+    while (r == 0 && zr_kinds[ZR_BUFFER_SIZE - 1] != ZP_END_OF_INPUT) {
         Token_* tail = zr_buffer[ZR_PANIC_STEP + 1];
         zr_consume(ZR_PANIC_STEP);
         zp_current = tail;
         zr_fill_buffer(zp_previous);
         first = 1;
+        r = find_statement_start(usable, 1, ZR_PANIC_STEP + 1);
+        if (r >= LATE) break;
         // Copies: the repair refills the records.
         Token_ last_dropped = *zp_previous;
         Token_ skipped = *zp_current;
@@ -452,6 +461,11 @@ void zr_panic_steps(const ZrUsable& usable) {
                           search.fix.found_on == FOUND_NEXT ? &skipped : &last_dropped);
             return;
         }
+        if (r != 0) break;  // the statement the repair did not take up
+    }
+    if (r != 0) {
+        restart_statement(usable, r, start);
+        return;
     }
     int i = 0;
     for (int p = ZR_BUFFER_SIZE - 1; p >= 0; --p)
@@ -459,7 +473,7 @@ void zr_panic_steps(const ZrUsable& usable) {
             i = p;
             break;
         }
-    int r = find_statement_start(usable, first, i);
+    r = find_statement_start(usable, first, i);
     if (r != 0) {
         restart_statement(usable, r, start);
         return;

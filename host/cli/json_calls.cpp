@@ -13,6 +13,7 @@
 // host reads it. Text fields whose offset is 0 (never set) are null.
 #include "json_calls.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include <string>
@@ -20,7 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zebhost.h"
-#include "zebparse/workspace.h"
+#include "zebparse/workspace_fields.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -96,6 +97,32 @@ static Json column_name(const Shelf<COLUMN_ENTRY>& columns, uint32_t index) {
     return columns.get(index, &column) ? text_at(column.name) : Json(nullptr);
 }
 
+#define ZP_WORD_OF(ENTRY, field) (offsetof(ENTRY, field) / sizeof(uint32_t))
+
+// An entry as an object: "index", then its fields in layout order (own
+// indexes, reserved words and chain links left out: the chains become
+// lists); lists(object, word) adds the lists that follow the field at word.
+template <typename Entry, typename Lists>
+static Json entry_object(uint32_t index, const Entry& entry, Lists lists) {
+    Json object = {{"index", index}};
+    uint32_t word = 0;
+    ZebEntryFields<Entry>::each(entry, [&](ZebFieldKind kind, const char* field, uint32_t value) {
+        switch (kind) {
+        case ZEB_FIELD_TEXT: object[field] = text_at(value); break;
+        case ZEB_FIELD_SIGNED: object[field] = static_cast<int32_t>(value); break;
+        case ZEB_FIELD_LETTER: object[field] = letter(value); break;
+        case ZEB_FIELD_NUMBER:
+        case ZEB_FIELD_FLAGS:
+        case ZEB_FIELD_REFERENCE: object[field] = value; break;
+        case ZEB_FIELD_INDEX:
+        case ZEB_FIELD_RESERVED:
+        case ZEB_FIELD_LINK: break;
+        }
+        lists(object, word++);
+    });
+    return object;
+}
+
 static Json workspace_json(const ANCHOR* workspace) {
     Shelf<TABLE_ENTRY> tables(workspace->tables);
     Shelf<COLUMN_ENTRY> columns(workspace->columns);
@@ -104,6 +131,9 @@ static Json workspace_json(const ANCHOR* workspace) {
     Shelf<REF_COLUMN_ENTRY> ref_columns(workspace->ref_columns);
     Shelf<FP_CONSTANT_ENTRY> fp_constants(workspace->fp_constants);
     Shelf<DISTINCT_TYPE_ENTRY> distinct_types(workspace->distinct_types);
+    const auto no_lists = [](Json&, uint32_t) {};
+    const uint32_t table_end = sizeof(TABLE_ENTRY) / sizeof(uint32_t) - 1;
+    const uint32_t key_end = sizeof(KEY_ENTRY) / sizeof(uint32_t) - 1;
 
     Json table_list = Json::array();
     for (int i = 1; i < tables.count(); ++i) {
@@ -113,89 +143,62 @@ static Json workspace_json(const ANCHOR* workspace) {
         columns.walk(
             t.first_column, [](const COLUMN_ENTRY& c) { return c.next_column; },
             [&](uint32_t index, const COLUMN_ENTRY& c) {
-                Json constants = Json::array();
-                fp_constants.walk(
-                    c.first_fp_constant, [](const FP_CONSTANT_ENTRY& f) { return f.next; },
-                    [&](uint32_t, const FP_CONSTANT_ENTRY& f) {
-                        constants.push_back(text_at(f.value));
-                    });
-                column_list.push_back({{"index", index},
-                                       {"name", text_at(c.name)},
-                                       {"type", c.type},
-                                       {"length", c.length},
-                                       {"scale", c.scale},
-                                       {"flags", c.flags},
-                                       {"fieldproc", text_at(c.fieldproc)},
-                                       {"fp_constants", constants},
-                                       {"ref_constraint", c.ref_constraint},
-                                       {"default_value", text_at(c.default_value)},
-                                       {"default_type", letter(c.default_type)},
-                                       {"type_name", text_at(c.type_name)},
-                                       {"type_creator", text_at(c.type_creator)}});
+                column_list.push_back(entry_object(index, c, [&](Json& column, uint32_t word) {
+                    if (word != ZP_WORD_OF(COLUMN_ENTRY, fieldproc)) return;
+                    Json constants = Json::array();
+                    fp_constants.walk(
+                        c.first_fp_constant, [](const FP_CONSTANT_ENTRY& f) { return f.next; },
+                        [&](uint32_t, const FP_CONSTANT_ENTRY& f) {
+                            constants.push_back(text_at(f.value));
+                        });
+                    column[ZebEntryFields<FP_CONSTANT_ENTRY>::shelf_name] = constants;
+                }));
             });
         Json key_list = Json::array();
         keys.walk(
             t.first_key, [](const KEY_ENTRY& k) { return k.next_key; },
             [&](uint32_t index, const KEY_ENTRY& k) {
-                Json names = Json::array();
-                columns.walk(
-                    k.first_column, [](const COLUMN_ENTRY& c) { return c.next_key_column; },
-                    [&](uint32_t, const COLUMN_ENTRY& c) { names.push_back(text_at(c.name)); });
-                key_list.push_back({{"index", index},
-                                    {"name", text_at(k.name)},
-                                    {"flags", k.flags},
-                                    {"columns", names}});
+                key_list.push_back(entry_object(index, k, [&](Json& key, uint32_t word) {
+                    if (word != key_end) return;
+                    Json names = Json::array();
+                    columns.walk(
+                        k.first_column, [](const COLUMN_ENTRY& c) { return c.next_key_column; },
+                        [&](uint32_t, const COLUMN_ENTRY& c) { names.push_back(text_at(c.name)); });
+                    key[ZebEntryFields<COLUMN_ENTRY>::shelf_name] = names;
+                }));
             });
         Json constraint_list = Json::array();
         constraints.walk(
             t.first_constraint, [](const CONSTRAINT_ENTRY& c) { return c.next_constraint; },
             [&](uint32_t index, const CONSTRAINT_ENTRY& c) {
-                Json names = Json::array();
-                ref_columns.walk(
-                    c.first_ref_column, [](const REF_COLUMN_ENTRY& r) { return r.next; },
-                    [&](uint32_t, const REF_COLUMN_ENTRY& r) {
-                        names.push_back(column_name(columns, r.column));
-                    });
-                constraint_list.push_back({{"index", index},
-                                           {"name", text_at(c.name)},
-                                           {"ref_table", text_at(c.ref_table)},
-                                           {"ref_table_creator", text_at(c.ref_table_creator)},
-                                           {"column", c.column},
-                                           {"ref_columns", names},
-                                           {"check_text", text_at(c.check_text)},
-                                           {"rule_flags", c.rule_flags}});
+                constraint_list.push_back(
+                    entry_object(index, c, [&](Json& constraint, uint32_t word) {
+                        if (word != ZP_WORD_OF(CONSTRAINT_ENTRY, column)) return;
+                        Json names = Json::array();
+                        ref_columns.walk(
+                            c.first_ref_column, [](const REF_COLUMN_ENTRY& r) { return r.next; },
+                            [&](uint32_t, const REF_COLUMN_ENTRY& r) {
+                                names.push_back(column_name(columns, r.column));
+                            });
+                        constraint[ZebEntryFields<REF_COLUMN_ENTRY>::shelf_name] = names;
+                    }));
             });
-        table_list.push_back({{"index", i},
-                              {"creator", text_at(t.creator)},
-                              {"name", text_at(t.name)},
-                              {"flags", t.flags},
-                              {"database", text_at(t.database)},
-                              {"ts_name", text_at(t.ts_name)},
-                              {"ts_database", text_at(t.ts_database)},
-                              {"index_ts_name", text_at(t.index_ts_name)},
-                              {"index_ts_qualifier", text_at(t.index_ts_qualifier)},
-                              {"long_ts_name", text_at(t.long_ts_name)},
-                              {"long_ts_qualifier", text_at(t.long_ts_qualifier)},
-                              {"editproc", text_at(t.editproc)},
-                              {"validproc", text_at(t.validproc)},
-                              {"ccsid", text_at(t.ccsid)},
-                              {"obid", t.obid},
-                              {"columns", column_list},
-                              {"keys", key_list},
-                              {"constraints", constraint_list}});
+        const auto table_lists = [&](Json& table, uint32_t word) {
+            if (word != table_end) return;
+            table[ZebEntryFields<COLUMN_ENTRY>::shelf_name] = column_list;
+            table[ZebEntryFields<KEY_ENTRY>::shelf_name] = key_list;
+            table[ZebEntryFields<CONSTRAINT_ENTRY>::shelf_name] = constraint_list;
+        };
+        table_list.push_back(entry_object(static_cast<uint32_t>(i), t, table_lists));
     }
     Json type_list = Json::array();
     for (int i = 1; i < distinct_types.count(); ++i) {
         DISTINCT_TYPE_ENTRY d;
         if (!distinct_types.get(i, &d)) break;
-        type_list.push_back({{"index", i},
-                             {"name", text_at(d.name)},
-                             {"creator", text_at(d.creator)},
-                             {"type", d.type},
-                             {"length", d.length},
-                             {"scale", d.scale}});
+        type_list.push_back(entry_object(static_cast<uint32_t>(i), d, no_lists));
     }
-    return {{"tables", table_list}, {"distinct_types", type_list}};
+    return {{ZebEntryFields<TABLE_ENTRY>::shelf_name, table_list},
+            {ZebEntryFields<DISTINCT_TYPE_ENTRY>::shelf_name, type_list}};
 }
 
 static void write_call(const char* name, const ZebCallArg* args, int count, void*) {

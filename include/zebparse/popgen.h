@@ -18,6 +18,19 @@ enum TS_OPTIONS_TYPE {
     TS_MANAGED_SYSTEM = 3, TS_MANAGED_DATABASE = 4                /* SetManager */
 };
 
+/* Object kinds of COMMENT ON and LABEL ON (CommentType, LabelType), each of
+ * which picks the set...CL call that receives the text. LABEL ON names only
+ * tables, aliases and columns. */
+enum DESCRIBED_OBJECT_TYPE {
+    DESCRIBED_TABLE = 0,        /* setTableCL */
+    DESCRIBED_ALIAS = 1,        /* setAliasCL */
+    DESCRIBED_COLUMN = 2,       /* setColumnCL */
+    DESCRIBED_CONSTRAINT = 3,   /* setConstraintCL */
+    DESCRIBED_INDEX = 4,        /* setIndexCL */
+    DESCRIBED_TABLESPACE = 5,   /* setTablespaceCL */
+    DESCRIBED_DISTINCT_TYPE = 6 /* setDistinctCL */
+};
+
 class ZEBHOST_API TarzebPopGenTool {
 public:
     typedef std::string String;

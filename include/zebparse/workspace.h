@@ -1,7 +1,8 @@
 /* The table-definition workspace: one CREATE TABLE statement (and the
- * distinct types defined since the last one) as the host reads it while it is
- * inside TarzebPopGenTool::initRDBTable. Entries hold no pointers: texts are
- * byte offsets into the string table, links are shelf indexes (0 = none). */
+ * distinct types defined since the last one, in this run or an earlier one)
+ * as the host reads it while it is inside TarzebPopGenTool::initRDBTable.
+ * Entries hold no pointers: texts are byte offsets into the string table,
+ * links are shelf indexes (0 = none). */
 #ifndef ZEBPARSE_WORKSPACE_H
 #define ZEBPARSE_WORKSPACE_H
 
@@ -35,7 +36,8 @@ ZEB_API char* ShelfTraverseElements_(SHELF_TAG* shelf, int (*visit)(char* elemen
 ZEB_API void ShelfDestroy_(SHELF_TAG* shelf);             /* frees array and record */
 
 typedef struct ANCHOR {
-    char* strings;             /* string table, 16384 bytes */
+    char* strings;             /* string table: ZEB_STRING_TABLE_SIZE bytes, doubled
+                                  as often as a statement needs; may move then */
     uint32_t reserved1;
     SHELF_TAG* tables;         /* TABLE_ENTRY */
     uint32_t reserved3;
@@ -81,6 +83,42 @@ enum {
     COLUMN_FOR_BIT_DATA = 0x001, COLUMN_NOT_NULL = 0x002, COLUMN_WITH_DEFAULT = 0x004,
     COLUMN_KEY_MEMBER = 0x008, COLUMN_REFERENCING = 0x010, COLUMN_FOR_MIXED_DATA = 0x020,
     COLUMN_FOR_SBCS_DATA = 0x040, COLUMN_NOT_LOGGED = 0x100, COLUMN_COMPACT = 0x200
+};
+
+/* Data-type codes: the first byte of a column's or distinct type's type word. */
+enum {
+    DATA_TYPE_INTEGER = 1,          /* INTEGER, INT */
+    DATA_TYPE_SMALLINT = 2,
+    DATA_TYPE_FLOAT = 3,            /* FLOAT, FLOAT(p), DOUBLE, DOUBLE PRECISION */
+    DATA_TYPE_CHAR = 4,             /* CHARACTER, CHAR, with or without (n) */
+    DATA_TYPE_VARCHAR = 5,
+    DATA_TYPE_LONG_VARCHAR = 6,
+    DATA_TYPE_GRAPHIC = 7,
+    DATA_TYPE_VARGRAPHIC = 8,
+    DATA_TYPE_LONG_VARGRAPHIC = 9,
+    DATA_TYPE_DATE = 10,
+    DATA_TYPE_TIME = 11,
+    DATA_TYPE_TIMESTAMP = 12,
+    DATA_TYPE_DECIMAL = 13,         /* DECIMAL, DEC */
+    DATA_TYPE_REAL = 14,
+    DATA_TYPE_UNDEFINED = 15,
+    DATA_TYPE_BLOB = 16,
+    DATA_TYPE_CLOB = 17,
+    DATA_TYPE_DBCLOB = 18,
+    DATA_TYPE_DISTINCT = 19         /* a distinct type: see type_name, type_creator */
+};
+
+/* Default-type letters: the first byte of a column's default_type word
+ * (0 when the column has no default). */
+enum {
+    DEFAULT_TYPE_PLAIN = 'Y',             /* DEFAULT or WITH DEFAULT without a value */
+    DEFAULT_TYPE_VALUE = 'I',             /* a literal, or a function of one: default_value */
+    DEFAULT_TYPE_NULL = 'N',
+    DEFAULT_TYPE_CURRENT_DATE = 'D',
+    DEFAULT_TYPE_CURRENT_TIME = 'T',
+    DEFAULT_TYPE_CURRENT_TIMESTAMP = 'S',
+    DEFAULT_TYPE_USER = 'U',
+    DEFAULT_TYPE_CURRENT_SQLID = 'C'
 };
 
 typedef struct COLUMN_ENTRY {
@@ -157,7 +195,7 @@ typedef struct DISTINCT_TYPE_ENTRY {
     uint32_t next;
 } DISTINCT_TYPE_ENTRY;
 
-#define ZEB_STRING_TABLE_SIZE 16384
+#define ZEB_STRING_TABLE_SIZE 16384  /* first size of the string table */
 #define ZEB_NAME_BUFFER_SIZE 256
 
 ZEB_API extern ANCHOR* anchor;

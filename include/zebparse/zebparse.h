@@ -24,8 +24,8 @@ enum ZebOutcome {
     ZEB_OUTCOME_CANNOT_OPEN = 16  /* a file of the run cannot be opened */
 };
 
-/* Severity of one message (errmsg); every message the library records is
- * an error. */
+/* Severity of one message (errmsg). The library records errors, and a
+ * warning where a token's text is longer than the token record's length. */
 enum ZebMessageSeverity { ZEB_SEVERITY_ERROR = 0, ZEB_SEVERITY_WARNING = 1 };
 
 /* Message codes (errmsg): the kind of a diagnostic, which selects its text
@@ -47,7 +47,8 @@ enum ZebMessageCode {
     ZEB_MSG_INVALID_COMMENT = 13,
     ZEB_MSG_INVALID_STRING = 14,
     ZEB_MSG_ILLEGAL_SYMBOL = 15,    /* a byte or literal no token takes */
-    ZEB_MSG_KEYWORD_AS_IDENTIFIER = 16
+    ZEB_MSG_KEYWORD_AS_IDENTIFIER = 16,
+    ZEB_MSG_TOKEN_TOO_LONG = 17     /* a token longer than Token_::length holds */
 };
 
 #ifdef __cplusplus

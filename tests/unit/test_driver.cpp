@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "zebhost.h"
@@ -191,26 +192,89 @@ TEST(DriverCleanup, IsSafeWithNothingToRelease) {
 
 namespace {
 
-TEST_F(Driver, DistinctTypesDoNotOutliveTheirRun) {
-    write("types.sql", "CREATE DISTINCT TYPE S.MONEY AS DECIMAL(9,2);\n");
-    write("table.sql", "CREATE TABLE T (A INT);\n");
-    EXPECT_EQ(0, run("types"));
-    EXPECT_EQ(nullptr, anchor);
-    char path[] = "/tmp/zebparse-calls-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE* calls = fdopen(fd, "w+");
+// What the recorder writes during one run of entry() on name.
+std::string run_recording_calls(const std::function<int(const std::string&)>& run,
+                                const std::string& name, int* severity = nullptr) {
+    FILE* calls = tmpfile();
     zebhost_set_call_sink(calls);
     zebhost_bind_linked_library();
-    EXPECT_EQ(0, run("table"));
+    int thrown = run(name);
     zebhost_set_call_sink(nullptr);
+    if (severity != nullptr) *severity = thrown;
     rewind(calls);
     std::string recorded;
     for (int c; (c = fgetc(calls)) != EOF;) recorded += static_cast<char>(c);
     fclose(calls);
-    unlink(path);
-    EXPECT_NE(std::string::npos, recorded.find("initRDBTable(\"T\", \"\")"));
-    EXPECT_EQ(std::string::npos, recorded.find("distinct_type"));
+    return recorded;
+}
+
+// A host imports a file of distinct types, then a file of tables, in one
+// process: the types reach the first CREATE TABLE of the second run, and
+// only they do. The statements of the first run that end in no hand-over
+// leave nothing behind, nor does a CAST's length and scale.
+TEST_F(Driver, DistinctTypesReachTheFirstTableOfTheNextRun) {
+    write("types.sql",
+          "CREATE DISTINCT TYPE S.MONEY AS DECIMAL(9,2);\n"
+          "CREATE TABLE S.COPY LIKE S.ORIGINAL;\n"
+          "CREATE GLOBAL TEMPORARY TABLE S.WORK (W INT) ON COMMIT DELETE ROWS;\n"
+          "ALTER TABLE S.OLD ADD COLUMN EXTRA CHAR(3);\n"
+          "CREATE VIEW S.V AS SELECT CAST(A AS DECIMAL(7,3)) FROM S.X;\n");
+    write("tables.sql",
+          "CREATE DISTINCT TYPE S.CODE AS INTEGER;\n"
+          "CREATE TABLE S.ORDERS (AMOUNT S.MONEY, CODE S.CODE);\n"
+          "CREATE TABLE S.NEXT (A INT);\n");
+    auto runner = [this](const std::string& name) { return run(name); };
+    int severity = -1;
+    EXPECT_EQ("CreateView()\n"
+              "AddViewName(\"S\", \"V\")\n"
+              "CopySelectForView(\"SELECT CAST(A AS DECIMAL(7,3)) FROM S.X;\")\n",
+              run_recording_calls(runner, "types", &severity));
+    EXPECT_EQ(0, severity);
+    ASSERT_NE(nullptr, anchor);  // it holds the type for the next run
+    EXPECT_EQ(0, curr_tab_ix);
+    EXPECT_EQ(0, len);
+    EXPECT_EQ(0, scale);
+
+    std::string calls = run_recording_calls(runner, "tables", &severity);
+    EXPECT_EQ(0, severity);
+    const std::string dflt = "database=\"MYTABLE\" ts_name=\"MYTABLE\" ts_database=\"MYTABLE\" "
+                             "index_ts_name=\"MYTABLE\" index_ts_qualifier=\"MYTABLE\" "
+                             "long_ts_name=\"MYTABLE\" long_ts_qualifier=\"MYTABLE\" "
+                             "editproc=\"MYTABLE\" validproc=\"MYTABLE\" ccsid=\"MYTABLE\" obid=0\n";
+    const std::string col = "fieldproc=\"MYTABLE\" first_fp_constant=0 last_fp_constant=0 ";
+    EXPECT_EQ("initRDBTable(\"ORDERS\", \"S\")\n"
+              "  table 1 creator=\"S\" name=\"ORDERS\" flags=0x0 first_column=1 first_key=0 "
+              "last_key=0 first_constraint=0 " + dflt +
+              "  column 1 name=\"AMOUNT\" type=19 length=0 scale=0 flags=0x0 " + col +
+              "next_column=2 next_key_column=0 ref_constraint=0 default_value=\"MYTABLE\" "
+              "default_type='\\x00' type_name=\"MONEY\" type_creator=\"S\"\n"
+              "  column 2 name=\"CODE\" type=19 length=0 scale=0 flags=0x0 " + col +
+              "next_column=0 next_key_column=0 ref_constraint=0 default_value=\"MYTABLE\" "
+              "default_type='\\x00' type_name=\"CODE\" type_creator=\"S\"\n"
+              "  distinct_type 1 name=\"MONEY\" creator=\"S\" type=13 length=9 scale=2 next=2\n"
+              "  distinct_type 2 name=\"CODE\" creator=\"S\" type=1 length=0 scale=0 next=0\n"
+              "initRDBTable(\"NEXT\", \"S\")\n"
+              "  table 1 creator=\"S\" name=\"NEXT\" flags=0x0 first_column=1 first_key=0 "
+              "last_key=0 first_constraint=0 " + dflt +
+              "  column 1 name=\"A\" type=1 length=0 scale=0 flags=0x0 " + col +
+              "next_column=0 next_key_column=0 ref_constraint=0 default_value=\"MYTABLE\" "
+              "default_type='\\x00' type_name=\"MYTABLE\" type_creator=\"MYTABLE\"\n",
+              calls);
+    EXPECT_EQ(nullptr, anchor);  // the hand-over took the types
+}
+
+// cleanup_parser ends the workspace, types and all.
+TEST_F(Driver, CleanupDiscardsTypesKeptForTheNextRun) {
+    write("types.sql", "CREATE DISTINCT TYPE S.MONEY AS DECIMAL(9,2);\n");
+    write("table.sql", "CREATE TABLE T (A S.MONEY);\n");
+    EXPECT_EQ(0, run("types"));
+    ASSERT_NE(nullptr, anchor);
+    cleanup_parser();
+    EXPECT_EQ(nullptr, anchor);
+    auto runner = [this](const std::string& name) { return run(name); };
+    std::string calls = run_recording_calls(runner, "table");
+    EXPECT_NE(std::string::npos, calls.find("initRDBTable(\"T\", \"\")")) << calls;
+    EXPECT_EQ(std::string::npos, calls.find("distinct_type")) << calls;
 }
 
 }  // namespace

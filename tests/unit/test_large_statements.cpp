@@ -1,7 +1,8 @@
 // Statements far larger than the workspace's first string-table block: a
 // CREATE TABLE of 2,000 columns with long check texts, run through entry()
 // and read back from the recorder's workspace dump, as a host sees it, and
-// from the workspace itself while the hand-over is in progress.
+// from the workspace itself while the hand-over is in progress; and tokens
+// far longer than a name buffer.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "actions/dispatch.h"
+#include "lexer/source.h"
 #include "zebhost.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
@@ -239,6 +242,72 @@ TEST_F(LargeStatements, TwoThousandColumnsWithLongCheckTexts) {
     ASSERT_EQ(after_constraints.size(), 1u);
     EXPECT_EQ(field(after_constraints[0], "check_text"), "LAST_ONE > 0");
     EXPECT_EQ(field(lines_starting(after, "  column ")[0], "name"), "LAST_ONE");
+}
+
+// Tokens longer than a name buffer: what the scanner gives as a token's
+// whole text (zp_token_text) is what the actions pass on. A comment text
+// reaches the host whole, a column name is stored whole in the string
+// table, and names held in the 256-byte name buffers are cut to 255 bytes.
+struct LongTokens {
+    size_t literal = 0, table_name = 0, column_name = 0;  // as the scanner gives them
+    std::string comment;                                  // as setTableCL got it
+    std::string table_arg;                                // as initRDBTable got it
+    size_t stored_column = 0;                             // its stored text's length
+    size_t zebname_length = 0;
+};
+LongTokens* long_tokens = nullptr;
+
+void note_shift(int rule, const Token_* token) {
+    if (rule != 0 || token == nullptr) return;
+    const std::string text = zp_token_text(token);
+    if (text.size() < 1000) return;
+    size_t* length = text[0] == 'x'   ? &long_tokens->literal
+                     : text[0] == 'N' ? &long_tokens->table_name
+                                      : &long_tokens->column_name;
+    *length = zp_token_length(token);
+}
+
+void note_call(const char* name, const ZebCallArg* args, int count, void*) {
+    if (strcmp(name, "setTableCL") == 0 && count == 4)
+        long_tokens->comment.assign(args[2].text, args[2].length);
+    if (strcmp(name, "initRDBTable") != 0 || anchor == nullptr) return;
+    long_tokens->table_arg.assign(args[0].text, args[0].length);
+    const COLUMN_ENTRY* column =
+        reinterpret_cast<const COLUMN_ENTRY*>(ShelfPeekElement_(anchor->columns, 1));
+    if (column != nullptr) long_tokens->stored_column = strlen(anchor->strings + column->name);
+    long_tokens->zebname_length = strlen(zebname);
+}
+
+TEST_F(LargeStatements, TokensLongerThanTheNameBuffers) {
+    const size_t length = 40000;
+    const std::string source = "COMMENT ON TABLE T IS '" + std::string(length, 'x') + "';\n" +
+                               "CREATE TABLE " + std::string(length, 'N') + " (" +
+                               std::string(length, 'C') + " INTEGER);\n";
+    LongTokens seen;
+    long_tokens = &seen;
+    zp_set_action_observer(note_shift);
+    zebhost_set_call_observer(note_call, nullptr);
+    const fs::path sql = dir_ / "long.sql";
+    std::ofstream(sql, std::ios::binary) << source;
+    std::string name = sql.string();
+    fn = &name[0];
+    ::testing::internal::CaptureStdout();
+    // Whatever the scanner reports about such tokens, the run goes on.
+    try {
+        entry();
+    } catch (const ParserException&) {
+        cleanup_parser();
+    }
+    ::testing::internal::GetCapturedStdout();
+    zp_set_action_observer(nullptr);
+    long_tokens = nullptr;
+
+    ASSERT_GE(seen.literal, static_cast<size_t>(32767));
+    EXPECT_EQ(seen.comment, std::string(seen.literal, 'x'));
+    ASSERT_GE(seen.column_name, static_cast<size_t>(32767));
+    EXPECT_EQ(seen.stored_column, seen.column_name);
+    EXPECT_EQ(seen.table_arg, std::string(ZEB_NAME_BUFFER_SIZE - 1, 'N'));
+    EXPECT_EQ(seen.zebname_length, static_cast<size_t>(ZEB_NAME_BUFFER_SIZE - 1));
 }
 
 }  // namespace

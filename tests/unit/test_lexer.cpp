@@ -650,6 +650,90 @@ TEST_F(LexerTest, TokensLongerThanTheLengthFieldAreCut) {
     EXPECT_EQ(std::string(c.text, c.length), "end");
 }
 
+// The record's 16-bit length holds at most 32767; a longer token keeps its
+// whole text through zp_token_length() and zp_token_text(), and the scanner
+// warns at it. A copy of the record (the value stack's) finds it as well.
+TEST_F(LexerTest, LongTokensKeepTheirWholeText) {
+    struct Case {
+        const char* name;
+        std::string source;  // the token, followed by " x"
+        std::string text;    // its whole text as the actions see it
+        int kind;
+    };
+    const std::string value = std::string(20000, 'q') + "'" + std::string(19999, 'r');
+    const Case cases[] = {
+        {"literal", "'" + std::string(20000, 'q') + "''" + std::string(19999, 'r') + "'", value,
+         T_CHAR_STRING_LITERAL},
+        {"word", std::string(40000, 'w'), std::string(40000, 'w'), T_REGULAR_IDENTIFIER},
+        {"delimited", "\"" + std::string(40000, 'd') + "\"", "\"" + std::string(40000, 'd') + "\"",
+         T_DELIMITED_IDENTIFIER},
+        {"one byte too long", std::string(32768, 'w'), std::string(32768, 'w'),
+         T_REGULAR_IDENTIFIER},
+        {"as long as the field holds", std::string(32767, 'w'), std::string(32767, 'w'),
+         T_REGULAR_IDENTIFIER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Source source("  " + c.source + " x");
+        Token_ t = source.next();
+        EXPECT_EQ(t.kind, c.kind);
+        EXPECT_EQ(t.length, 32767);
+        EXPECT_EQ(zp_token_length(&t), c.text.size());
+        EXPECT_EQ(zp_token_text(&t), c.text);
+        const Token_ copy = t;
+        EXPECT_EQ(zp_token_text(&copy), c.text);
+        EXPECT_EQ(std::string(zp_token_source_start(&t), zp_token_source_end(&t)), c.source);
+        const bool too_long = c.text.size() > 32767;
+        ASSERT_EQ(msgcnt, too_long ? 1 : 0);
+        if (too_long) {
+            const ZpMessage& m = zp_message(0);
+            EXPECT_EQ(m.code, ZEB_MSG_TOKEN_TOO_LONG);
+            EXPECT_EQ(m.severity, ZEB_SEVERITY_WARNING);
+            EXPECT_EQ(m.start, (1u << 8) | 3u);
+            EXPECT_EQ(m.end, m.start);
+        }
+        Token_ next = source.next();
+        EXPECT_EQ(zp_token_text(&next), "x");
+    }
+    // A record of the most the field holds that is no scanned token keeps
+    // its length.
+    std::string made_up(32767, 'm');
+    Token_ other{};
+    other.text = &made_up[0];
+    other.length = 32767;
+    EXPECT_EQ(zp_token_length(&other), 32767u);
+}
+
+// The column of any byte of the buffer, asked for in source order, back and
+// forth between lines and at random, against counting back to the line feed.
+TEST_F(LexerTest, SourceColumnsOfAnyByte) {
+    std::string text;
+    for (int line = 0; line < 40; ++line)
+        text += std::string(static_cast<size_t>(line % 7 == 0 ? 3000 : line * 3), 'a') + "\n";
+    text += "end";
+    Source source(text);
+    const char* begin = zp_source_begin();
+    auto expected = [&](size_t at) {
+        size_t column = 1;
+        while (at >= column && text[at - column] != '\n') ++column;
+        return column;
+    };
+    std::vector<size_t> order;
+    for (size_t at = 0; at < text.size(); at += 97) order.push_back(at);  // source order
+    for (size_t k = 0; k < 200; ++k) {  // two places far apart, in turn
+        order.push_back(3001 + 3 * k);
+        order.push_back(text.size() - 4 - 3 * k);
+    }
+    unsigned long long state = 12345;
+    for (int k = 0; k < 2000; ++k) {  // at random
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        order.push_back(static_cast<size_t>((state >> 33) % (text.size() + 1)));
+    }
+    for (size_t at : order) ASSERT_EQ(zp_source_column(begin + at), expected(at)) << at;
+    char elsewhere[] = "x";
+    EXPECT_EQ(zp_source_column(elsewhere), 0u);
+}
+
 #if !defined(_WIN32)
 TEST_F(LexerTest, ReadsAStreamThatCannotSeek) {
     // A pipe tells no size: the reader grows its buffer until the end.

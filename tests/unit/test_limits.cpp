@@ -149,7 +149,8 @@ TEST_F(Limits, DeepNestingLeftOpen) {
 }
 
 // zebname and the other name buffers hold 255 characters and the NUL; the
-// string table keeps the whole text, GetStringName hands out 255 of it.
+// string table keeps the whole text, GetStringName hands out 255 of it. A
+// name longer than a token's length field holds is a warning of the scanner.
 TEST_F(Limits, IdentifiersAtAndBeyondTheNameBuffers) {
     for (size_t length : {255u, 256u, 10000u, 40000u}) {
         SCOPED_TRACE(std::to_string(length) + " characters");
@@ -157,7 +158,10 @@ TEST_F(Limits, IdentifiersAtAndBeyondTheNameBuffers) {
         const std::string column(length, 'C');
         Calls calls;
         Outcome o = run_observed("CREATE TABLE " + table + " (" + column + " INT);\n", &calls);
-        EXPECT_EQ(o.severity, 0) << o.out.substr(0, 500);
+        const bool too_long = length > 32767;
+        EXPECT_EQ(o.severity, too_long ? 4 : 0) << o.out.substr(0, 500);
+        EXPECT_EQ(count_of(o.out, "*** Lexical Warning: Token longer than 32767 bytes"),
+                  too_long ? 2 : 0);
         ASSERT_EQ(calls.count("initRDBTable"), 1);
         const size_t kept = length < 255 ? length : 255;
         EXPECT_EQ(calls.first_strings.back(), table.substr(0, kept));
@@ -206,7 +210,8 @@ TEST_F(Limits, ColumnsBeyond255) {
 }
 
 // A line of 1 MB with an error at its end, and a line of 2,000 tabs before
-// the marked token, on standard output and in the listing.
+// the marked token: standard output shows a window of the line, the listing
+// the whole line and the window.
 TEST_F(Limits, LongLinesAndTabsBeforeAMarker) {
     struct Case {
         const char* name;
@@ -229,7 +234,8 @@ TEST_F(Limits, LongLinesAndTabsBeforeAMarker) {
         Outcome o = run_text(c.text);
         list = 0;
         EXPECT_EQ(o.severity, 12);
-        EXPECT_GE(o.out.size(), c.line_bytes);  // the line is shown whole
+        EXPECT_LT(o.out.size(), 16384u);  // a window of the line
+        EXPECT_TRUE(hostile::contains(o.out, "..."));
         EXPECT_TRUE(hostile::contains(o.out, "Parsing completed with"));
         std::string listing;
         {
@@ -243,6 +249,60 @@ TEST_F(Limits, LongLinesAndTabsBeforeAMarker) {
         EXPECT_GE(listing.size(), c.line_bytes);
         expect_released();
     }
+}
+
+// A source of 10 MB on one line with the full 1,024 messages: standard
+// output gets a window of the line for each, not the line itself, and each
+// caret stands under its symbol however far into the line.
+TEST_F(Limits, TenMegabytesOnOneLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool lexing;
+    };
+    std::string statements;
+    while (statements.size() < 10000000)
+        statements += "CREATE TABLE T (A ~ INT, , );" + std::string(5000, ' ');
+    const Case cases[] = {
+        {"illegal symbols, no line feed", repeat("~ ", 5000000), true},
+        {"statements", statements + "\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lexing = c.lexing ? 1 : 0;
+        list = 1;
+        Outcome o = run_text(c.text);
+        lexing = list = 0;
+        EXPECT_EQ(o.severity, 12);
+        EXPECT_EQ(msgcnt, 1023);
+        EXPECT_GE(hostile::printed_messages(o.out), c.lexing ? 1024 : 300);
+        EXPECT_LT(o.out.size(), 1000000u);
+        EXPECT_GT(hostile::fs::file_size("case.lis"), c.text.size());  // the line, whole
+        EXPECT_LT(hostile::fs::file_size("case.lis"), c.text.size() + 1000000);
+        // The last message: its caret under an illegal symbol.
+        const size_t text = o.out.rfind("\n*** Lexical Error: Illegal lexical symbol");
+        ASSERT_NE(text, std::string::npos);
+        const size_t marker = o.out.rfind('\n', text - 1) + 1;
+        const size_t line = o.out.rfind('\n', marker - 2) + 1;
+        const size_t caret = o.out.find('^', marker);
+        ASSERT_LT(caret, text);
+        EXPECT_EQ(o.out[line + (caret - marker)], '~');
+        expect_released();
+    }
+}
+
+// An unterminated literal runs to the end of the source: the bracket under
+// its first line ends at that line's end, not 1.4 MB later.
+TEST_F(Limits, IllegalLiteralOverManyLines) {
+    lexing = 1;
+    Outcome o = run_text("SELECT X'12\n" + repeat("ABCDEF\n", 200000));
+    lexing = 0;
+    EXPECT_EQ(o.severity, 12);
+    EXPECT_TRUE(hostile::contains(o.out, "     1. SELECT X'12\n               <-->\n"
+                                         "*** Lexical Error: Illegal lexical symbol\n"))
+        << o.out;
+    EXPECT_LT(o.out.size(), 1000u);
+    expect_released();
 }
 
 TEST_F(Limits, SixtyThousandStatements) {
@@ -301,9 +361,9 @@ TEST_F(Limits, EveryMessageCodeAtEveryTokenPosition) {
                 EXPECT_GT(errcnt, 0);
                 EXPECT_LE(errcnt, recorded);
                 EXPECT_EQ(hostile::printed_messages(out), errcnt);
-                const char* prefix = code <= 11 ? "*** Syntax Error: "
-                                     : code <= 15 ? "*** Lexical Error: "
-                                                  : "*** Error: ";
+                const char* prefix = code <= 11                ? "*** Syntax Error: "
+                                     : code <= 15 || code == 17 ? "*** Lexical Error: "
+                                                                : "*** Error: ";
                 EXPECT_TRUE(hostile::contains(out, prefix)) << out;
             }
         }

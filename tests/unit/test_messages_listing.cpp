@@ -8,9 +8,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "messages/messages.h"
+#include "table_constants.h"
 #include "zebparse/zebparse.h"
 
 namespace {
@@ -78,30 +81,15 @@ struct Outputs {
     std::string lis;
 };
 
-Outputs run_case(const Case& c) {
-    FILE* source = tmpfile();
-    fwrite(c.source.data(), 1, c.source.size(), source);
+// prntmsg over the recorded messages and the source in `source`.
+Outputs print_messages(FILE* source, bool with_listing) {
     rewind(source);
     FILE* listing = tmpfile();
-
-    unsigned lines = c.lines;
-    if (lines == 0)
-        for (char ch : c.source) lines += ch == '\n';
-    curline = lines + 1;
     srcfile = source;
-    lisfile = c.list ? listing : nullptr;
-    list = c.list ? 1 : 0;
-    msgcnt = 0;
+    lisfile = with_listing ? listing : nullptr;
+    list = with_listing ? 1 : 0;
     errcnt = 0;
     wngcnt = 0;
-
-    std::vector<Token_> tokens(c.messages.size());
-    for (size_t i = 0; i < c.messages.size(); ++i) {
-        const Msg& m = c.messages[i];
-        tokens[i].location = m.line << 8 | m.column;
-        tokens[i].length = m.length;
-        errmsg(m.severity, m.code, m.name_index, m.start_line << 8 | m.start_column, &tokens[i]);
-    }
 
     FILE* captured = tmpfile();
     fflush(stdout);
@@ -115,10 +103,55 @@ Outputs run_case(const Case& c) {
     Outputs run{read_stream(captured), read_stream(listing)};
     fclose(captured);
     fclose(listing);
-    fclose(source);
     srcfile = nullptr;
     lisfile = nullptr;
     list = 0;
+    return run;
+}
+
+Outputs run_case(const Case& c) {
+    FILE* source = tmpfile();
+    fwrite(c.source.data(), 1, c.source.size(), source);
+
+    unsigned lines = c.lines;
+    if (lines == 0)
+        for (char ch : c.source) lines += ch == '\n';
+    curline = lines + 1;
+    msgcnt = 0;
+    std::vector<Token_> tokens(c.messages.size());
+    for (size_t i = 0; i < c.messages.size(); ++i) {
+        const Msg& m = c.messages[i];
+        tokens[i].location = m.line << 8 | m.column;
+        tokens[i].length = m.length;
+        errmsg(m.severity, m.code, m.name_index, m.start_line << 8 | m.start_column, &tokens[i]);
+    }
+    Outputs run = print_messages(source, c.list);
+    fclose(source);
+    return run;
+}
+
+// The source scanned for real, so that the token texts lie in the source
+// buffer as the recovery sees them; `record` records the messages against
+// the tokens, and the pass runs after the reader is gone, as in a run.
+Outputs run_scanned(const std::string& text, bool with_listing,
+                    const std::function<void(const std::vector<Token_>&)>& record) {
+    FILE* source = tmpfile();
+    fwrite(text.data(), 1, text.size(), source);
+    rewind(source);
+    srcfile = source;
+    msgcnt = 0;
+    initlex();
+    std::vector<Token_> tokens;
+    Token_ t{};
+    t.next = &t;
+    do {
+        sqlnp_gettok(&t);
+        tokens.push_back(t);
+    } while (t.kind != T_END_OF_INPUT);
+    record(tokens);
+    exitlex();
+    Outputs run = print_messages(source, with_listing);
+    fclose(source);
     return run;
 }
 
@@ -191,6 +224,12 @@ std::vector<Case> cases() {
         // The listing alone: every line below curline, an unterminated last
         // line left out.
         {"listing_only", "SELECT 1;\nSELECT 2;\nSELECT 3;", true, {}},
+        // A last line without a line feed: each marker on a line of its own,
+        // after the line on standard output and in the listing.
+        {"last_line_without_feed", "SELECT 1;\nSELECT A B C", true,
+         {single(4, 4, 2, 8, 1), range(5, 0, 2, 10, 2, 12, 1)}, 1},
+        {"last_line_without_feed_over_lines", "SELECT (A,\nB C", true,
+         {range(7, 0, 1, 9, 2, 3, 1)}, 1},
         {"nothing_without_listing", "SELECT 1;\n", false, {}},
         // Messages in position order, whatever order they were recorded in;
         // a message past the end of the file shows an empty line.
@@ -238,20 +277,176 @@ TEST(ListingCounts, NoMessagesLeavesMinusOne) {
 
 namespace {
 
-// Ranges starting on a line longer than a string area keep their copies
-// apart: both are printed against the whole line.
+// Markers past column 255, where the location words hold the column at 255:
+// the true column comes from the token's place in the source. The first line
+// is longer than a window: each message shows the window around its marks.
+const std::string kWideSource = "SELECT" + std::string(300, ' ') + "A B CCC" +
+                                std::string(300, ' ') + "D;\n  E F;\nG\n";
+enum { kSelect, kA, kB, kCcc, kD, kSemicolon, kE, kF };
+
+void record_at(unsigned char code, short name, const Token_* start, const Token_& token) {
+    zp_errmsg_range(0, code, name, start != nullptr ? start->location : token.location,
+                    start != nullptr ? start->text : nullptr, const_cast<Token_*>(&token));
+}
+
+struct ScannedCase {
+    const char* name;
+    std::function<void(const std::vector<Token_>&)> record;
+};
+
+class Scanned : public ::testing::TestWithParam<ScannedCase> {};
+
+TEST_P(Scanned, MarksTheRightBytes) {
+    const ScannedCase& c = GetParam();
+    const Outputs run = run_scanned(kWideSource, true, c.record);
+    compare_with_file(run.out, std::string(c.name) + ".out");
+    compare_with_file(run.lis, std::string(c.name) + ".lis");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Scanned,
+    ::testing::Values(
+        // Carets under the start and the end, a bracket, and a range on the
+        // line, all past column 255.
+        ScannedCase{"wide_singles",
+                    [](const std::vector<Token_>& t) {
+                        record_at(4, 4, nullptr, t[kB]);
+                        record_at(2, 4, nullptr, t[kCcc]);
+                        record_at(15, 0, nullptr, t[kCcc]);
+                        record_at(7, 0, &t[kA], t[kCcc]);
+                    }},
+        // A range from the line's start to its end shows two windows.
+        ScannedCase{"wide_range_two_windows",
+                    [](const std::vector<Token_>& t) { record_at(5, 0, &t[kSelect], t[kD]); }},
+        // A range from past column 255 over two lines.
+        ScannedCase{"wide_range_over_lines",
+                    [](const std::vector<Token_>& t) { record_at(8, 0, &t[kB], t[kF]); }}),
+    [](const ::testing::TestParamInfo<ScannedCase>& info) { return std::string(info.param.name); });
+
+// The record keeps the true columns; errmsg, which knows a range's start by
+// its location word only, takes two tokens past column 255 for one.
+TEST(Scanned, PositionsOfTheRecord) {
+    run_scanned(kWideSource, false, [](const std::vector<Token_>& t) {
+        record_at(7, 0, &t[kA], t[kCcc]);
+        errmsg(0, 7, 0, t[kA].location, const_cast<Token_*>(&t[kCcc]));
+        EXPECT_EQ(t[kA].location, t[kCcc].location);
+        const ZpMessage& with_text = zp_message(0);
+        EXPECT_EQ(with_text.start_position, uint64_t{1} << 32 | 307);
+        EXPECT_EQ(with_text.end_position, uint64_t{1} << 32 | 311);
+        EXPECT_EQ(with_text.extent, 3u);
+        EXPECT_TRUE(zp_is_range(with_text));
+        EXPECT_EQ(with_text.start, with_text.end);  // the location words as before
+        const ZpMessage& without = zp_message(1);
+        EXPECT_EQ(without.start_position, without.end_position);
+        EXPECT_FALSE(zp_is_range(without));
+    });
+}
+
+// Ranges starting on a line longer than a string area: each keeps the view
+// of its start line apart, and both print the window at their start.
 TEST(ListingLongLines, RangesOnALineLongerThanAnArea) {
     const std::string huge = "SELECT " + std::string(9000, 'a') + "\n";
     Case c{"huge", huge + "  B;\n", false,
            {range(7, 0, 1, 3, 2, 3, 1), range(6, 4, 1, 5, 1, 9, 1)}};
     const Outputs run = run_case(c);
     EXPECT_EQ(2, errcnt);
-    const std::string inner = "     1. " + huge + "            <--->\n"
+    const std::string window = huge.substr(0, 256) + "...\n";
+    const std::string inner = "     1. " + window + "            <--->\n"
                               "*** Syntax Error: Symbols merged to form )";
     EXPECT_NE(std::string::npos, run.out.find(inner));
-    const std::string outer = "     1. " + huge + "     2.   B;\n        -->\n"
+    const std::string outer = "          <" + std::string(256, '-') + "\n     1. " + window +
+                              "     2.   B;\n        -->\n"
                               "*** Syntax Error: Misplaced construct(s)\n\n";
     EXPECT_EQ(run.out.size() - outer.size(), run.out.rfind(outer));
+    EXPECT_LT(run.out.size(), 2000u);
+}
+
+}  // namespace
+
+namespace {
+
+// What each code's row of the message table makes of a message, printed on
+// one line: "SELECT ABC FROM T;" with ABC (three bytes at column 8), AB (two
+// bytes, the same place), and a range from ABC to FROM. The markers are
+// given without the eight blanks that stand under the line number.
+struct CodeRow {
+    int code;
+    const char* prefix;
+    const char* three_bytes;  // single-token marker under ABC
+    const char* two_bytes;    // under AB
+    const char* range;        // ABC .. FROM on standard output
+    const char* range_listed; // the same in the listing
+    bool absorbs;             // hides a single-token message at its start
+    const char* over_lines;   // listing note of a range over two lines
+};
+
+const char kCaret[] = "       ^";         // under the first byte
+const char kCaretEnd3[] = "         ^";     // under the last of three bytes
+const char kCaretEnd2[] = "        ^";      // under the last of two bytes
+const char kBracket3[] = "       <->";
+const char kBracket2[] = "       <>";
+const char kScope3[] = "       <-^";
+const char kScope2[] = "       <^";
+const char kRange[] = "       <------>";
+const char kScopeRange[] = "       ^------^";
+const char kFrom[] = " (from";
+const char kStarted[] = " started at";
+
+const CodeRow kCodeRows[] = {
+    {0, "*** Syntax ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
+    {1, "*** Syntax ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {2, "*** Syntax ", kCaretEnd3, kCaretEnd2, kRange, kRange, false, kFrom},
+    {3, "*** Syntax ", kBracket3, kCaret, kRange, kRange, false, kFrom},
+    {4, "*** Syntax ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {5, "*** Syntax ", kCaret, kCaret, kRange, kRange, true, kFrom},
+    {6, "*** Syntax ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
+    {7, "*** Syntax ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
+    {8, "*** Syntax ", kScope3, kScope2, kScopeRange, "              ^", false, kStarted},
+    {9, "*** Syntax ", kScope3, kScope2, kScopeRange, kScopeRange, false, kStarted},
+    {10, "*** Syntax ", kBracket3, kBracket2, kRange, kRange, true, kFrom},
+    {11, "*** Syntax ", kCaretEnd3, kCaretEnd2, kRange, kRange, false, kFrom},
+    {12, "*** Lexical ", kCaretEnd3, kCaretEnd2, kRange, kRange, false, kFrom},
+    {13, "*** Lexical ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {14, "*** Lexical ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {15, "*** Lexical ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
+    {16, "*** ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {17, "*** Lexical ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {18, "*** ", kBracket3, kBracket2, kRange, kRange, false, kFrom},  // past the table
+};
+
+std::string marker_after(const std::string& out, const std::string& line) {
+    const size_t at = out.find(line);
+    if (at == std::string::npos) return "(line not printed)";
+    const size_t from = at + line.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+TEST(MessageCodeRows, EachCodePrintsItsTextsAndMarkers) {
+    const std::string line = "SELECT ABC FROM T;\n";
+    const std::string numbered = "     1. " + line;
+    const std::string indent(8, ' ');
+    for (const CodeRow& row : kCodeRows) {
+        SCOPED_TRACE("code " + std::to_string(row.code));
+        const unsigned char code = static_cast<unsigned char>(row.code);
+        Outputs three = run_case(Case{"row", line, false, {single(code, 4, 1, 8, 3)}});
+        EXPECT_EQ(indent + row.three_bytes, marker_after(three.out, numbered));
+        EXPECT_NE(std::string::npos, three.out.find("\n" + std::string(row.prefix) + "Error: "));
+        Outputs two = run_case(Case{"row", line, false, {single(code, 4, 1, 8, 2)}});
+        EXPECT_EQ(indent + row.two_bytes, marker_after(two.out, numbered));
+
+        Outputs range_run = run_case(Case{"row", line, true, {range(code, 4, 1, 8, 1, 12, 4)}});
+        EXPECT_EQ(indent + row.range, marker_after(range_run.out, numbered));
+        EXPECT_EQ(indent + row.range_listed, marker_after(range_run.lis, numbered));
+
+        Outputs absorbed = run_case(
+            Case{"row", line, false, {range(code, 4, 1, 8, 1, 12, 4), single(4, 4, 1, 8, 3)}});
+        EXPECT_EQ(row.absorbs ? 1 : 2, errcnt);
+
+        Outputs over = run_case(Case{"row", line + "X;\n", true, {range(code, 4, 1, 8, 2, 1, 1)}});
+        EXPECT_NE(std::string::npos,
+                  over.lis.find(std::string(row.over_lines) + " line 1, column 8"))
+            << over.lis;
+    }
 }
 
 }  // namespace

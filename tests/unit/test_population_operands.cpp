@@ -1,8 +1,22 @@
-/* How the population actions take their operands: which rules have an action,
- * which operand ends up in pTkn, and what an empty or missing operand gives. */
+/* How the actions take their operands: every action reads only operands
+ * within its rule's length; for the population actions, which rules have an
+ * action, which operand ends up in pTkn, and what an empty or missing operand
+ * gives. */
 #include <algorithm>
 #include <set>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
+#include "parser/tables.h"
+#include "actions/workspace_internal.h"
 #include "test_population_harness.h"
 
 using namespace poptest;
@@ -96,6 +110,98 @@ TEST_F(PopulationTest, TextWithoutPointerIsBlankFilled) {
     Token_* slots[] = {nullptr, nullptr, nullptr, &token, nullptr};
     find_action(1257)(slots);
     EXPECT_EQ(calls(), std::vector<std::string>{"PopSG_Create(\"   \")"});
+}
+
+/* The slots above a rule's operands belong to no phrase of the rule: the
+ * dispatcher hands an action the value stack in place, where they hold later
+ * phrases' tokens or whatever the stack held before. Each action runs with a
+ * table, a column, a key and a constraint in the workspace, so that it does
+ * all it can, over operands 1 .. its rule's length; the slots above hold a
+ * marker token, which must show up nowhere (calls, workspace texts, name
+ * buffers, type globals, pTkn). Under AddressSanitizer those slots are
+ * poisoned as well, so that a read alone fails. */
+const char kMarker[] = "987654321";
+
+void look_for_marker(const char* name, const ZebCallArg* args, int count, void* context) {
+    bool* seen = static_cast<bool*>(context);
+    for (int i = 0; i < count; ++i) {
+        if (args[i].kind == 's' &&
+            std::string(args[i].text, args[i].length).find(kMarker) != std::string::npos)
+            *seen = true;
+        if (args[i].kind != 's' && args[i].number == 987654321) *seen = true;
+    }
+    if (std::strcmp(name, "initRDBTable") == 0 && anchor != nullptr &&
+        std::string(anchor->strings, name_table_cursor - anchor->strings).find(kMarker) !=
+            std::string::npos)
+        *seen = true;
+}
+
+TEST(ActionOperands, EveryActionReadsOnlyItsRulesOperands) {
+    const std::pair<const RuleAction*, int> lists[] = {
+        {zp_table_rule_actions, zp_table_rule_action_count},
+        {zp_key_rule_actions, zp_key_rule_action_count},
+        {zp_population_rule_actions, zp_population_rule_action_count}};
+    TokenStore store;
+    Token_* column = store.make(id("C"));
+    Token_* marker = store.make(num(kMarker));
+    bool seen = false;
+    zebhost_bind_linked_library();
+    zebhost_set_call_observer(look_for_marker, &seen);
+    int checked = 0;
+    for (const auto& list : lists) {
+        for (int i = 0; i < list.second; ++i) {
+            const int rule = list.first[i].rule;
+            SCOPED_TRACE("rule " + std::to_string(rule));
+            ASSERT_GT(rule, 0);
+            ASSERT_LE(rule, ZP_RULE_COUNT);
+            const int length = zp_rule_length[rule];
+            // A fresh workspace: table T with column C, a key over it, a constraint.
+            DestroyAnchor();
+            ResetTableGlobals();
+            zp_key_actions_reset();
+            std::snprintf(zebname, ZEB_NAME_BUFFER_SIZE, "T");
+            zebcreator[0] = zebsystem[0] = '\0';
+            create_zeb_table_entry(nullptr);
+            create_zeb_column_entry(column);
+            create_zeb_key_entry1(0);
+            add_column_to_key(column);
+            create_zeb_refc_entry();
+            ProcessingIndex = 1;
+            TarzebPopGenTool::ProcessingAltName = 1;
+            pTkn = nullptr;
+
+            std::vector<Token_*> slots(length + 1 + ZP_MAX_RULE_LENGTH, marker);
+            slots[0] = nullptr;
+            for (int k = 1; k <= length; ++k) slots[k] = column;
+            Token_** beyond = slots.data() + length + 1;
+            const size_t beyond_size = ZP_MAX_RULE_LENGTH * sizeof(Token_*);
+            seen = false;
+            ASAN_POISON_MEMORY_REGION(beyond, beyond_size);
+            list.first[i].perform(slots.data());
+            ASAN_UNPOISON_MEMORY_REGION(beyond, beyond_size);
+
+            const std::string names = std::string(zebname) + zebcreator + zebsystem;
+            EXPECT_FALSE(seen);
+            EXPECT_EQ(names.find(kMarker), std::string::npos);
+            EXPECT_NE(pTkn, marker);
+            EXPECT_NE(len, 987654321);
+            EXPECT_NE(scale, 987654321);
+            if (anchor != nullptr) {
+                const std::string texts(anchor->strings, name_table_cursor - anchor->strings);
+                EXPECT_EQ(texts.find(kMarker), std::string::npos);
+                if (const TABLE_ENTRY* table = zp_ws_table(1)) {
+                    EXPECT_NE(table->obid, 987654321);
+                }
+            }
+            ++checked;
+        }
+    }
+    zebhost_set_call_observer(nullptr, nullptr);
+    ProcessingIndex = 0;
+    TarzebPopGenTool::ProcessingAltName = 0;
+    DestroyAnchor();
+    ResetTableGlobals();
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

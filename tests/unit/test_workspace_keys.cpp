@@ -2,6 +2,8 @@
 // column chains, constraint names (and the stale slot an empty name part
 // leaves), referential constraints and their rules, check texts, column-level
 // clauses, and constraint actions without a table.
+#include <map>
+#include <string>
 #include <vector>
 
 #include "test_workspace_harness.h"
@@ -448,6 +450,60 @@ TEST_F(Keys, KeyColumnChainsStayAcyclic) {
     EXPECT_EQ(key(1).first_column, 1u);
     EXPECT_EQ(column(1).next_key_column, 2u);
     EXPECT_EQ(key(2).first_column, 2u);
+}
+
+// Two keys that share a column but differ after it. A column has one
+// next_key_column, so the second key cannot have a chain of its own past the
+// shared column: linking it there would re-link the first key's chain and,
+// where the shared column leads back to the tail, close a cycle. The guard
+// leaves such a column out of the second key (it keeps its key-member flag),
+// and the first key's chain runs on into the second key's later columns.
+// These are the chains a host walks today.
+struct KeyWritten {
+    bool unique;
+    std::vector<const char*> columns;
+};
+
+struct SharedKeyCase {
+    const char* source;
+    std::vector<KeyWritten> keys;
+    std::vector<std::string> walked;  // the columns a host walks from each key
+};
+
+TEST_F(Keys, KeysSharingAColumnButDifferingAfterIt) {
+    const SharedKeyCase cases[] = {
+        {"CREATE TABLE T (A INT, B INT, C INT, PRIMARY KEY (A, B), UNIQUE (B, A, C))",
+         {{false, {"A", "B"}}, {true, {"B", "A", "C"}}},
+         {"A B C", "B C"}},
+        {"CREATE TABLE T (A INT, B INT, C INT, UNIQUE (B, A, C), PRIMARY KEY (A, B))",
+         {{true, {"B", "A", "C"}}, {false, {"A", "B"}}},
+         {"B A C", "A C"}},
+    };
+    for (const SharedKeyCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        clean();
+        Sql sql(c.source);
+        begin(sql, {"A", "B", "C"});
+        std::map<std::string, int> seen = {{"A", 1}, {"B", 1}, {"C", 1}};
+        for (const KeyWritten& written : c.keys) {
+            Token_* keyword = sql(written.unique ? "UNIQUE" : "PRIMARY");
+            play(written.unique ? 701 : 702, {keyword});
+            for (const char* name : written.columns) play(705, {sql(name, ++seen[name])});
+            play(695, {nullptr, keyword});
+        }
+        ASSERT_EQ(count(anchor->keys), 3);
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_EQ(key(k).flags, c.keys[k - 1].unique ? static_cast<uint32_t>(KEY_UNIQUE) : 0u);
+            std::string walked;
+            int steps = 0;
+            for (uint32_t ix = key(k).first_column; ix != 0; ix = column(ix).next_key_column) {
+                ASSERT_LT(++steps, 10) << "key " << k << " loops";
+                walked += (walked.empty() ? "" : " ") + text_at(column(ix).name);
+            }
+            EXPECT_EQ(walked, c.walked[k - 1]) << "key " << k;
+        }
+        for (int col = 1; col <= 3; ++col) EXPECT_EQ(column(col).flags, 0x008u) << col;
+    }
 }
 
 TEST_F(Keys, HostOperationsForKeysAndReferences) {

@@ -1,0 +1,15 @@
+-- zebparse --calls
+-- A length or scale read outside any column or distinct type (in a CAST)
+-- never reaches a later statement's: a CREATE TABLE and a CREATE DISTINCT
+-- TYPE both start with none of their own.
+CREATE VIEW V AS SELECT CAST(A AS DECIMAL(9,2)) FROM X;
+CREATE DISTINCT TYPE DT AS DECIMAL(5);
+CREATE VIEW W AS SELECT CAST(A AS DECIMAL(9,2)) FROM X;
+CREATE TABLE LT (A DECIMAL(5), B DT);
+-- What the statement's own type sets or reads stays.
+CREATE VIEW Y AS SELECT CAST(A AS CHAR(1)) FROM X;
+CREATE DISTINCT TYPE ONE_CHAR AS CHAR;
+CREATE VIEW Z AS SELECT CAST(A AS DECIMAL(11,4)) FROM X;
+CREATE DISTINCT TYPE WHOLE AS INTEGER;
+CREATE DISTINCT TYPE RATIO AS NUMERIC(5,3);
+CREATE TABLE LT2 (A INTEGER);
