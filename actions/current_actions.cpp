@@ -7,7 +7,12 @@
 // it corresponds to, or count a statement accepted without a model effect.
 #include "actions/current_actions.h"
 
+#include <climits>
+
+#include "actions/population_actions.h"
 #include "parser/tables.h"
+#include "zebparse/popgen.h"
+#include "zebparse/workspace.h"
 
 namespace {
 
@@ -56,6 +61,39 @@ void count(Token_* const*) {
     ++unmodelled[kind];
 }
 
+// Data types. A type of the dialect is recorded as the base type that holds
+// its values: the code and length its rule sets are those the base rule of
+// that type sets (docs/dialect.md has the table).
+template <int code, int length>
+void type_as(Token_* const*) {
+    col_type = code;
+    len = length;
+    scale = 0;
+}
+
+// The code alone, the length set by the type's <length> phrase (rule 131).
+template <int code>
+void type_code_as(Token_* const*) {
+    col_type = code;
+}
+
+// PRIQTY and SECQTY with a unit: the quantity in kilobytes, as the base's
+// number without a unit is, held at the largest unsigned value.
+unsigned kilobytes(const Token_* number, const Token_* unit) {
+    unsigned long long n = zp_count_as_unsigned(number);
+    if (unit != nullptr && unit->kind == T_M) n *= 1024ull;
+    if (unit != nullptr && unit->kind == T_G) n *= 1024ull * 1024ull;
+    return n > UINT_MAX ? UINT_MAX : static_cast<unsigned>(n);
+}
+
+void primary_quantity(Token_* const* op) {
+    TarzebPopGenTool::PopBlock_SetPriqty(kilobytes(op[2], op[3]));
+}
+
+void secondary_quantity(Token_* const* op) {
+    TarzebPopGenTool::PopBlock_SetSecqty(kilobytes(op[2], op[3]));
+}
+
 }  // namespace
 
 void zp_unmodelled_reset() {
@@ -85,7 +123,7 @@ void zp_print_unmodelled(FILE* out) {
 
 // Rule actions. Operands are numbered from 1 as on the rule's right-hand side.
 extern const CurrentRuleAction zp_current_rule_actions[] = {
-    {1487, as_base<123>, "<exact_numeric_type> ::= BIGINT "},
+    {1487, type_as<13, 19>, "<exact_numeric_type> ::= BIGINT "},
     {1488, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_storage_stmt> "},
 
     // Names that start with an unreserved keyword act as <name> (32, 33) and
@@ -99,6 +137,41 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1498, same_as_base<41>, "<view_name> ::= <keyword_name> "},
     {1501, same_as_base<705>, "<unique_col_name> ::= <unreserved_keyword> "},
     {1502, same_as_base<717>, "<ref_col_name> ::= <unreserved_keyword> "},
+
+    // CREATE TABLESPACE in any order: rule 1212's closing call.
+    {1534, as_base<1212>, "<create_tablespace_stmt> ::= <create_tablespace> "},
+    {1535, as_base<1212>, "<create_tablespace_stmt> ::= <create_tablespace> <ts_clauses> "},
+    {1567, same_as_base<1233>, "<tsopt> ::= BUFFERPOOL BP0 "},
+    {1572, primary_quantity, "<yox_qty_clause> ::= PRIQTY UNSIGNED_INTEGER <size_unit> "},
+    {1573, secondary_quantity, "<yox_qty_clause> ::= SECQTY UNSIGNED_INTEGER <size_unit> "},
+    {1576, same_as_base<1245>, "<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER <ts_part_block_clause> "},
+    {1577, same_as_base<1245>, "<ts_part_spec> ::= PART UNSIGNED_INTEGER "},
+    {1578, same_as_base<1245>, "<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER "},
+
+    // CREATE INDEX in any order: rule 1332's closing call.
+    {1629, as_base<1332>, "<create_index_stmt> ::= <create_index> LEFT_PAREN <index_col_list> RIGHT_PAREN "},
+    {1630, as_base<1332>, "<create_index_stmt> ::= <create_index> LEFT_PAREN <index_col_list> RIGHT_PAREN <ix_clauses> "},
+    {1631, as_base<1332>, "<create_index_stmt> ::= <create_index> "},
+    {1632, as_base<1332>, "<create_index_stmt> ::= <create_index> <ix_clauses> "},
+    {1657, same_as_base<1377>, "<yox_bpname> ::= BP0 "},
+    {1687, count<ZP_UNMODELLED_ALTER_INDEX>, "<product_specific_schema_manip_stmt> ::= <alter_index_stmt> "},
+
+    // Databases and storage groups.
+    {1666, same_as_base<1268>, "<yox_db_element> ::= BUFFERPOOL BP0 "},
+    {1688, count<ZP_UNMODELLED_ALTER_DATABASE>, "<product_specific_schema_manip_stmt> ::= <alter_database_stmt> "},
+    {1689, count<ZP_UNMODELLED_ALTER_STOGROUP>, "<product_specific_schema_manip_stmt> ::= <alter_stogroup_stmt> "},
+
+    // Data types.
+
+    // Defaults of the registers of the user: the letter of USER.
+
+
+    // SET CURRENT SQLID: rule 1083's call with the value as written.
+
+    // Queries: one query text each, from the query's first token on (rule
+    // 411's call).
+
+    // The base's statements without a model effect, by kind.
 };
 
 extern const int zp_current_rule_action_count =
