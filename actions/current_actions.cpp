@@ -77,6 +77,31 @@ void type_code_as(Token_* const*) {
     col_type = code;
 }
 
+// <ddl_col_name_defn> ::= <col_name> <bit_data_type>: rule 647's action
+// and FOR BIT DATA on the column it made.
+void bit_data_column(Token_* const* op) {
+    int before = curr_col_ix;
+    same_as_base<647>(op);
+    if (anchor == nullptr || curr_col_ix == 0 || curr_col_ix == before) return;
+    if (char* column = ShelfPeekElement_(anchor->columns, curr_col_ix))
+        SetFlag(&reinterpret_cast<COLUMN_ENTRY*>(column)->flags, COLUMN_FOR_BIT_DATA);
+}
+
+// TIMESTAMP (p), with or without a time zone: TIMESTAMP with its precision.
+void timestamp_with_precision(Token_* const* op) {
+    col_type = 12;
+    len = zp_count_as_int(op[3]);
+    scale = 0;
+}
+
+// DECFLOAT (16) and DECFLOAT (34) as the longest character forms of their
+// values.
+void decfloat_with_precision(Token_* const* op) {
+    col_type = 5;
+    len = zp_count_as_int(op[3]) == 16 ? 23 : 42;
+    scale = 0;
+}
+
 // PRIQTY and SECQTY with a unit: the quantity in kilobytes, as the base's
 // number without a unit is, held at the largest unsigned value.
 unsigned kilobytes(const Token_* number, const Token_* unit) {
@@ -162,9 +187,28 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1689, count<ZP_UNMODELLED_ALTER_STOGROUP>, "<product_specific_schema_manip_stmt> ::= <alter_stogroup_stmt> "},
 
     // Data types.
+    {1690, type_as<12, 0>, "<datetime_type> ::= TIMESTAMP WITH TIME ZONE "},
+    {1691, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN "},
+    {1692, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN WITH TIME ZONE "},
+    {1693, type_as<12, 0>, "<datetime_type> ::= TIMESTAMP WITHOUT TIME ZONE "},
+    {1694, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN WITHOUT TIME ZONE "},
+    {1695, type_as<5, 42>, "<approximate_numeric_type> ::= DECFLOAT "},
+    {1696, decfloat_with_precision, "<approximate_numeric_type> ::= DECFLOAT LEFT_PAREN UNSIGNED_INTEGER RIGHT_PAREN "},
+    {1697, type_as<17, INT_MAX>, "<data_type> ::= XML "},
+    {1699, type_as<17, INT_MAX>, "<udf_data_type> ::= XML "},
+    {1700, type_as<4, 1>, "<bit_data_type> ::= BINARY "},
+    {1701, type_code_as<4>, "<bit_data_type> ::= BINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1702, type_code_as<5>, "<bit_data_type> ::= VARBINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1703, type_code_as<5>, "<bit_data_type> ::= BINARY VARYING LEFT_PAREN <length> RIGHT_PAREN "},
+    {1704, type_as<5, 40>, "<bit_data_type> ::= ROWID "},
+    {1705, bit_data_column, "<ddl_col_name_defn> ::= <col_name> <bit_data_type> "},
+    {1707, as_base<1326>, "<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "},
 
     // Defaults of the registers of the user: the letter of USER.
+    {1737, same_as_base<692>, "<special_register> ::= SESSION_USER "},
+    {1738, same_as_base<692>, "<special_register> ::= CURRENT_USER "},
 
+    {1779, count<ZP_UNMODELLED_CREATE_AUXILIARY_TABLE>, "<product_specific_schema_defn_stmt> ::= <create_auxiliary_table_stmt> "},
 
     // SET CURRENT SQLID: rule 1083's call with the value as written.
 
