@@ -205,27 +205,29 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1710, as_base<1326>, "<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "},
 
     // Defaults of the registers of the user: the letter of USER.
-    {1740, same_as_base<692>, "<special_register> ::= SESSION_USER "},
-    {1741, same_as_base<692>, "<special_register> ::= CURRENT_USER "},
+    {1745, same_as_base<692>, "<special_register> ::= SESSION_USER "},
+    {1746, same_as_base<692>, "<special_register> ::= CURRENT_USER "},
 
-    {1782, count<ZP_UNMODELLED_CREATE_AUXILIARY_TABLE>, "<product_specific_schema_defn_stmt> ::= <create_auxiliary_table_stmt> "},
-    {1824, count<ZP_UNMODELLED_CREATE_SEQUENCE>, "<product_specific_schema_defn_stmt> ::= <create_sequence_stmt> "},
-    {1825, count<ZP_UNMODELLED_RENAME>, "<product_specific_schema_manip_stmt> ::= <rename_stmt> "},
-    {1826, count<ZP_UNMODELLED_ALTER_SEQUENCE>, "<product_specific_schema_manip_stmt> ::= <alter_sequence_stmt> "},
-    {1827, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_sequence_stmt> "},
+    {1789, count<ZP_UNMODELLED_CREATE_AUXILIARY_TABLE>, "<product_specific_schema_defn_stmt> ::= <create_auxiliary_table_stmt> "},
+    {1831, count<ZP_UNMODELLED_CREATE_SEQUENCE>, "<product_specific_schema_defn_stmt> ::= <create_sequence_stmt> "},
+    {1832, count<ZP_UNMODELLED_RENAME>, "<product_specific_schema_manip_stmt> ::= <rename_stmt> "},
+    {1833, count<ZP_UNMODELLED_ALTER_SEQUENCE>, "<product_specific_schema_manip_stmt> ::= <alter_sequence_stmt> "},
+    {1834, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_sequence_stmt> "},
 
     // SET CURRENT SQLID: rule 1083's call with the value as written.
-    {1880, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR USER "},
-    {1881, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR SESSION_USER "},
-    {1882, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR <identifier> "},
-    {1883, as_base<1083, 1, 2, 3, 4, 4>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID CHAR_STRING_LITERAL "},
-    {1899, count<ZP_UNMODELLED_SET>, "<SQL_session_stmt> ::= <set_register_stmt> "},
+    {1887, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR USER "},
+    {1888, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR SESSION_USER "},
+    {1889, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR <identifier> "},
+    {1890, as_base<1083, 1, 2, 3, 4, 4>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID CHAR_STRING_LITERAL "},
+    {1906, count<ZP_UNMODELLED_SET>, "<SQL_session_stmt> ::= <set_register_stmt> "},
 
     // Queries: one query text each, from the query's first token on (rule
     // 411's call).
-    {1900, same_as_base<411>, "<query_expr> ::= <with_clause> <query_expr_body> "},
-    {1910, same_as_base<411>, "<ordered_view_query> ::= <query_expr_body> <view_query_tail> "},
-    {1911, same_as_base<411>, "<ordered_view_query> ::= <with_clause> <query_expr_body> <view_query_tail> "},
+    {1907, same_as_base<411>, "<query_expr> ::= <with_clause> <query_expr_body> "},
+    {1928, same_as_base<411>, "<statement_query> ::= <statement_query_body> "},
+    {1929, same_as_base<411>, "<statement_query> ::= <with_clause> <query_expr_body> "},
+    {1917, same_as_base<411>, "<ordered_view_query> ::= <query_expr_body> <view_query_tail> "},
+    {1918, same_as_base<411>, "<ordered_view_query> ::= <with_clause> <query_expr_body> <view_query_tail> "},
 
     // The base's statements without a model effect, by kind.
     {905, count<ZP_UNMODELLED_GRANT>, "<SQL_schema_defn_stmt> ::= <grant_stmt> "},
