@@ -152,7 +152,7 @@ static inline const ActionFn* actions_of_run() {
 // The traced and observed form of a reduction, kept out of the common path.
 static void __attribute__((noinline))
 traced_reduction(short rule, Token_* operand1, ActionFn perform) {
-    ZEB_TRACE(trace_gate, "sqlnpacn", zp_tables->rule_text[rule]);
+    ZEB_TRACE(trace_gate, "sqlnpacn", zp_tables.rule_text[rule]);
     if (observer != nullptr) observer(rule, operand1);
     if (TRACEFLAG && operand1 != nullptr) {
         std::string text = zp_token_text(operand1);
@@ -166,7 +166,7 @@ traced_reduction(short rule, Token_* operand1, ActionFn perform) {
 void PRSACTION(short rule, short length, short lhs_position, const Token_* follow) {
     int lhs_slot = lhs_position - 1;
     value_top = static_cast<short>(lhs_slot);
-    if (rule <= 0 || rule > zp_tables->rule_count) {
+    if (rule <= 0 || rule > zp_tables.rule_count) {
         ZEB_TRACE_AT(trace_gate, "smactn2", 20, "R%d: (No /. %%action ./ in grammar file.) ",
                      rule);
         return;
@@ -199,11 +199,13 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         const ZpDeferred& entry = ring[i & mask];
         int rule = entry.rule;
         int slot = entry.position - 1;
+        // Rules past the run's set come from no table; the bound of either
+        // set keeps the lookups below inside their arrays.
         if (__builtin_expect(!plain || (rule != 0 && static_cast<unsigned>(rule - 1) >=
-                                                         static_cast<unsigned>(zp_tables->rule_count)),
+                                                         static_cast<unsigned>(ZP_ANY_RULE_COUNT)),
                              0)) {
             if (rule != 0)
-                PRSACTION(entry.rule, zp_tables->rule_length[rule], entry.position, &entry.token);
+                PRSACTION(entry.rule, zp_tables.rule_length[rule], entry.position, &entry.token);
             else
                 sqlnp_tkactn(const_cast<Token_*>(&entry.token),
                              static_cast<unsigned long>(entry.position));

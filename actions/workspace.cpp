@@ -373,10 +373,15 @@ void zp_ws_discard_statement() {
 }
 
 void zp_copy_name(char* buffer, const Token_* token) {
-    const std::string text = zp_token_text(token);
-    const size_t length =
-        text.size() < ZEB_NAME_BUFFER_SIZE ? text.size() : ZEB_NAME_BUFFER_SIZE - 1;
-    memcpy(buffer, text.data(), length);
+    // Straight from the token (every name of the input passes here): its
+    // text, cut to the buffer, or blanks for a record that holds none, as
+    // zp_token_text gives them.
+    size_t length = zp_token_length(token);
+    if (length > ZEB_NAME_BUFFER_SIZE - 1) length = ZEB_NAME_BUFFER_SIZE - 1;
+    if (length > 0 && token->text != nullptr)
+        memcpy(buffer, token->text, length);
+    else
+        memset(buffer, ' ', length);
     buffer[length] = '\0';
 }
 

@@ -73,7 +73,7 @@ static void scan_only() {
 
 void entry(void) {
     // The dialect holds for the whole run, whatever the host sets during it.
-    zp_tables = dialect != 0 ? &zp_current_tables : &zp_base_tables;
+    zp_select_tables(dialect != 0 ? zp_current_tables : zp_base_tables);
     printf("%s %s\n", language, ZEB_PRODUCT_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {

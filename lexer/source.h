@@ -32,7 +32,23 @@ size_t zp_source_column(const char* p);
  * text (a record the recovery made up). A text longer than the 16-bit length
  * field holds (32767 bytes) is given whole: a literal's whole value, a
  * word's whole text. */
-size_t zp_token_length(const Token_* token);
-std::string zp_token_text(const Token_* token);
+enum { ZP_MAX_TOKEN_LENGTH = 32767 };  /* the most Token_::length holds */
+/* The whole length of a token whose record holds ZP_MAX_TOKEN_LENGTH. */
+size_t zp_long_token_length(const Token_* token);
+
+/* Inline: the actions build a string from nearly every operand they read. */
+inline size_t zp_token_length(const Token_* token) {
+    if (token == nullptr || token->length <= 0) return 0;
+    const size_t length = static_cast<size_t>(token->length);
+    if (__builtin_expect(length < ZP_MAX_TOKEN_LENGTH, 1) || token->text == nullptr) return length;
+    return zp_long_token_length(token);
+}
+
+inline std::string zp_token_text(const Token_* token) {
+    const size_t length = zp_token_length(token);
+    if (length == 0) return std::string();
+    if (token->text == nullptr) return std::string(length, ' ');
+    return std::string(token->text, length);
+}
 
 #endif

@@ -41,7 +41,7 @@ constexpr size_t kTailRoom = 2 + ZP_KEYWORD_READ_AHEAD;
 constexpr size_t kValueOffsetBytes = sizeof(uint32_t);
 constexpr size_t kMaxSourceBytes = UINT32_MAX - 64;
 /* A token's length is a 16-bit field. */
-constexpr ptrdiff_t kMaxTokenLength = 32767;
+constexpr ptrdiff_t kMaxTokenLength = ZP_MAX_TOKEN_LENGTH;
 
 /* Classes of a token's first byte. */
 enum FirstClass : unsigned char {
@@ -864,21 +864,11 @@ const char* zp_token_source_end(const Token_* token) {
     return text != nullptr ? text + zp_token_length(token) : text;
 }
 
-size_t zp_token_length(const Token_* token) {
-    if (token == nullptr || token->length <= 0) return 0;
-    const size_t length = static_cast<size_t>(token->length);
-    if (length < static_cast<size_t>(kMaxTokenLength) || token->text == nullptr) return length;
+size_t zp_long_token_length(const Token_* token) {
     // A record holding the most the field takes may stand for a longer text.
     // The parser asks for its tokens soon after they are scanned: search from
     // the last one.
     for (size_t i = long_token_count; i-- > 0;)
         if (long_tokens[i].text == token->text) return long_tokens[i].length;
-    return length;
-}
-
-std::string zp_token_text(const Token_* token) {
-    size_t length = zp_token_length(token);
-    if (length == 0) return std::string();
-    if (token->text == nullptr) return std::string(length, ' ');
-    return std::string(token->text, length);
+    return static_cast<size_t>(token->length);
 }

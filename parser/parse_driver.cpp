@@ -11,7 +11,19 @@
 #include "parser/parser_state.h"
 #include "support/memory.h"
 
-const ZpTableSet* zp_tables = &zp_base_tables;
+// The base set's descriptor as a constant initializer: valid from the
+// library's load on, before any run has selected a set.
+ZpTableSet zp_tables = {
+    "base", ZP_RULE_COUNT, ZP_SYMBOL_COUNT, ZP_TERMINAL_COUNT, ZP_STATE_COUNT, ZP_START_STATE,
+    ZP_ACCEPT_ACTION, ZP_ERROR_ACTION, ZP_SHIFT_REDUCE_MAX, ZP_MIN_BASE, ZP_ACTION_SIZE,
+    ZP_CHECK_SIZE, ZP_NAME_COUNT, ZP_SCOPE_COUNT, ZP_MAX_RULE_LENGTH, zp_action, zp_check,
+    zp_rule_length, zp_rule_text, zp_default_goto, zp_state_base, zp_accessing_symbol,
+    zp_action_symbols_start, zp_action_symbols, zp_nonterminal_candidates_start,
+    zp_nonterminal_candidates, zp_symbol_name_index, zp_name_start, zp_name_length, zp_name_chars,
+    zp_scope_lhs, zp_scope_lookahead, zp_scope_prefix_start, zp_scope_prefix,
+    zp_scope_suffix_start, zp_scope_suffix, zp_scope_states_start, zp_scope_states};
+
+void zp_select_tables(const ZpTableSet& set) { zp_tables = set; }
 
 Token_* zp_ring = nullptr;
 Token_* zp_current = nullptr;
@@ -27,6 +39,7 @@ short zp_prev_top = -1;
 uint16_t* zp_temp_stack = nullptr;
 short zp_temp_top = -1;
 uint32_t* zp_location_stack = nullptr;
+const char** zp_location_text = nullptr;
 
 // action, check, terminal_index and non_terminal_index are defined beside
 // the tables in the generated parse_tables.cpp.
@@ -38,9 +51,9 @@ static inline int row_entry(int base, int symbol) { return zp_row_entry(base, sy
 
 static int __attribute__((noinline)) lookahead_rows(int value, const Token_* after) {
     const Token_* next = after != nullptr ? after->next : nullptr;
-    while (value > zp_tables->shift_reduce_max) {
+    while (value > zp_tables.shift_reduce_max) {
         int kind = next != nullptr ? next->kind : ZP_END_OF_INPUT;
-        value = row_entry(value - zp_tables->error_action, kind);
+        value = row_entry(value - zp_tables.error_action, kind);
         if (next != nullptr) next = next->next;
     }
     return value;
@@ -50,7 +63,7 @@ static int __attribute__((noinline)) lookahead_rows(int value, const Token_* aft
 // that read further ahead are left out of line.
 static inline int action_of(int state, int terminal, const Token_* after) {
     int value = row_entry(state, terminal);
-    return __builtin_expect(value > zp_tables->shift_reduce_max, 0) ? lookahead_rows(value, after)
+    return __builtin_expect(value > zp_tables.shift_reduce_max, 0) ? lookahead_rows(value, after)
                                                              : value;
 }
 
@@ -59,15 +72,15 @@ int zp_action_lookup(int state, int terminal, const Token_* after) {
 }
 
 int zp_lookahead_rows_kinds(int value, const short* kinds, int count) {
-    for (int i = 0; value > zp_tables->shift_reduce_max; ++i) {
+    for (int i = 0; value > zp_tables.shift_reduce_max; ++i) {
         int kind = i < count ? kinds[i] : ZP_END_OF_INPUT;
-        value = row_entry(value - zp_tables->error_action, kind);
+        value = row_entry(value - zp_tables.error_action, kind);
     }
     return value;
 }
 
-static inline bool is_reduce(int value) { return value >= 1 && value <= zp_tables->rule_count; }
-static inline int lhs_of(int rule) { return zp_tables->action[rule]; }
+static inline bool is_reduce(int value) { return value >= 1 && value <= zp_tables.rule_count; }
+static inline int lhs_of(int rule) { return zp_tables.action[rule]; }
 
 // ---------------------------------------------------------------------------
 // Deferred-action frames. Each frame holds the reductions a token triggered
@@ -118,7 +131,9 @@ static inline FrameEntry* new_entry() {
     return &entry_ring[entries_recorded++ & entry_mask];
 }
 
-static void record_reduction(int rule, int lhs_position, const Token_* lookahead) {
+// Inlined: a reduction is recorded in the driver's innermost loops.
+static inline __attribute__((always_inline)) void
+record_reduction(int rule, int lhs_position, const Token_* lookahead) {
     FrameEntry* entry = new_entry();
     if (lookahead != nullptr) {
         entry->token.text = lookahead->text;
@@ -133,7 +148,7 @@ static void record_reduction(int rule, int lhs_position, const Token_* lookahead
     entry->position = static_cast<short>(lhs_position);
 }
 
-static void record_shift(const Token_* token, int position) {
+static inline __attribute__((always_inline)) void record_shift(const Token_* token, int position) {
     FrameEntry* entry = new_entry();
     entry->token = *token;
     entry->rule = 0;
@@ -234,6 +249,7 @@ bool zp_grow_stacks() {
               grow_array(zp_prev_stack, old_capacity, new_capacity) &&
               grow_array(zp_temp_stack, old_capacity, new_capacity) &&
               grow_array(zp_location_stack, old_capacity, new_capacity) &&
+              grow_array(zp_location_text, old_capacity, new_capacity) &&
               zp_recovery_grow(new_capacity) &&
               zp_values_grow(new_capacity);
     if (!ok) {
@@ -252,8 +268,9 @@ static bool allocate_parse_storage() {
     zp_state_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
     zp_temp_stack = static_cast<uint16_t*>(zeroed(capacity, sizeof(uint16_t)));
     zp_location_stack = static_cast<uint32_t*>(zeroed(capacity, sizeof(uint32_t)));
+    zp_location_text = static_cast<const char**>(zeroed(capacity, sizeof(const char*)));
     bool ok = zp_ring && zp_next_stack && zp_prev_stack && zp_state_stack && zp_temp_stack &&
-              zp_location_stack && zp_values_allocate(capacity) && zp_recovery_start(capacity);
+              zp_location_stack && zp_location_text && zp_values_allocate(capacity) && zp_recovery_start(capacity);
     if (!ok) zp_report_out_of_space();
     return ok;
 }
@@ -272,6 +289,7 @@ void exitprs(void) {
     release(zp_prev_stack);
     release(zp_temp_stack);
     release(zp_location_stack);
+    release(zp_location_text);
     zp_values_free();
     zp_free(entry_ring);
     entry_ring = nullptr;
@@ -338,10 +356,10 @@ static void rotate_after_commit() {
 // Consumes a nonterminal that the recovery placed in the current token
 // through its goto, without deferred actions.
 static bool consume_placed_nonterminal() {
-    int symbol = zp_current->kind - zp_tables->symbol_count;
+    int symbol = zp_current->kind - zp_tables.symbol_count;
     int target = zp_goto_lookup(zp_state_stack[zp_state_top], symbol);
     while (is_reduce(target)) {
-        zp_state_top = static_cast<short>(zp_state_top - (zp_tables->rule_length[target] - 1));
+        zp_state_top = static_cast<short>(zp_state_top - (zp_tables.rule_length[target] - 1));
         if (zp_state_top < 0) return false;
         target = zp_goto_lookup(zp_state_stack[zp_state_top], lhs_of(target));
     }
@@ -362,9 +380,9 @@ reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest
         int rule = action_value;
         int target;
         for (;;) {
-            *top -= zp_tables->rule_length[rule] - 1;
+            *top -= zp_tables.rule_length[rule] - 1;
             int below = *top;
-            if (below < 0) return zp_tables->error_action;  // only a damaged configuration pops the start
+            if (below < 0) return zp_tables.error_action;  // only a damaged configuration pops the start
             record_reduction(rule, below + 1, token);
             target = zp_goto_lookup(zp_temp_stack[below], lhs_of(rule));
             if (!is_reduce(target)) break;
@@ -372,7 +390,7 @@ reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest
         }
         if (*top >= zp_stack_capacity - 2 && !zp_grow_stacks()) {
             *ok = false;
-            return zp_tables->error_action;
+            return zp_tables.error_action;
         }
         if (*top < *lowest) *lowest = *top;
         zp_temp_stack[*top + 1] = static_cast<uint16_t>(target);
@@ -410,7 +428,7 @@ void parser(void) {
     start_ring();
     reset_frames();
     zp_state_top = 0;
-    zp_state_stack[0] = zp_tables->start_state;
+    zp_state_stack[0] = zp_tables.start_state;
     zp_prev_top = zp_next_top = -1;
 
     bool accepted = false;
@@ -421,7 +439,7 @@ void parser(void) {
         zp_prev_top = -1;
         zp_next_top = -1;
         current_shift_recorded = false;
-        zp_location_stack[zp_state_top] = zp_current->location;
+        zp_set_location(zp_state_top, zp_current);
         copy_stack(zp_temp_stack, zp_state_stack, zp_state_top);
         int top = zp_state_top - 1;  // temporary top: the position below the current state
         int lowest = zp_state_top;
@@ -429,21 +447,21 @@ void parser(void) {
         act = reduce_on_temporary(zp_current, act, &top, &lowest, &storage_ok);
         if (!storage_ok) break;
 
-        if (act == zp_tables->error_action) {
+        if (act == zp_tables.error_action) {
             if (!zp_recover()) {
                 gave_up = true;
                 break;
             }
             goto resume;
         }
-        if (act == zp_tables->accept_action) {
+        if (act == zp_tables.accept_action) {
             accepted = true;
             break;
         }
 
         for (;;) {
             // Shift the current token.
-            bool shift_reduce = act > zp_tables->error_action;
+            bool shift_reduce = act > zp_tables.error_action;
             record_shift(zp_current, top + 2);
             current_shift_recorded = true;
             perform_frame(performing);
@@ -458,14 +476,18 @@ void parser(void) {
             int next_top = top + 1;
             copy_stack(next_stack, zp_temp_stack, next_top);
             unsigned location = current->location;
-            for (int p = lowest + 1; p <= next_top; ++p) zp_location_stack[p] = location;
+            const char* text = current->text;
+            for (int p = lowest + 1; p <= next_top; ++p) {
+                zp_location_stack[p] = location;
+                zp_location_text[p] = text;
+            }
 
             // The reductions of a shift-reduce, on the next stack.
             int entered = act;
             if (shift_reduce) {
-                int rule = act - zp_tables->error_action;
+                int rule = act - zp_tables.error_action;
                 for (;;) {
-                    next_top -= zp_tables->rule_length[rule] - 1;
+                    next_top -= zp_tables.rule_length[rule] - 1;
                     if (next_top < 0) next_top = 0;
                     record_reduction(rule, next_top + 1, current->next);
                     entered = zp_goto_lookup(next_stack[next_top], lhs_of(rule));
@@ -499,7 +521,7 @@ void parser(void) {
 
             // An error on the next token is found before the current
             // one is committed.
-            if (next_act == zp_tables->error_action) {
+            if (next_act == zp_tables.error_action) {
                 if (!zp_recover()) {
                     gave_up = true;
                     goto finished;
@@ -510,8 +532,8 @@ void parser(void) {
             // Commit the current token.
             consume_current();
             rotate_after_commit();
-            zp_location_stack[zp_state_top] = zp_current->location;
-            if (next_act == zp_tables->accept_action) {
+            zp_set_location(zp_state_top, zp_current);
+            if (next_act == zp_tables.accept_action) {
                 accepted = true;
                 break;
             }
@@ -523,7 +545,7 @@ void parser(void) {
         // After a repair: the recording frame starts empty, and a nonterminal
         // placed in the input is entered through its goto.
         zp_frames_empty_recording();
-        if (zp_current->kind > zp_tables->symbol_count && !consume_placed_nonterminal()) storage_ok = false;
+        if (zp_current->kind > zp_tables.symbol_count && !consume_placed_nonterminal()) storage_ok = false;
     }
 
 finished:

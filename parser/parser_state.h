@@ -34,6 +34,14 @@ extern short zp_prev_top;
 extern uint16_t* zp_temp_stack;   /* scratch for lookahead and trial parses */
 extern short zp_temp_top;
 extern uint32_t* zp_location_stack; /* location of the token current when pushed */
+/* Beside each location, that token's text: a message whose range starts at
+ * the position finds its true column, which the location word holds only up
+ * to 255. */
+extern const char** zp_location_text;
+inline void zp_set_location(int position, const Token_* token) {
+    zp_location_stack[position] = token->location;
+    zp_location_text[position] = token->text;
+}
 
 
 /* The entry for symbol in the row at base, else the row's default. A symbol
@@ -42,9 +50,9 @@ extern uint32_t* zp_location_stack; /* location of the token current when pushed
  * such a lookup is an error, not a read past the table. Inline (with the
  * lookups below): the trial parses of the recovery make one at every step. */
 inline int zp_row_entry(int base, int symbol) {
-    if (static_cast<unsigned>(symbol) > static_cast<unsigned>(zp_tables->symbol_count)) return zp_tables->error_action;
+    if (static_cast<unsigned>(symbol) > static_cast<unsigned>(zp_tables.symbol_count)) return zp_tables.error_action;
     int i = base + symbol;
-    return zp_tables->check[i] == symbol ? zp_tables->action[i] : zp_tables->action[base];
+    return zp_tables.check[i] == symbol ? zp_tables.action[i] : zp_tables.action[base];
 }
 
 /* Action for terminal in the state with base `state`: follows lookahead
@@ -58,12 +66,12 @@ int zp_lookahead_rows_kinds(int value, const short* kinds, int count);
  * (kinds[0] is the token after it); used by trial parses over a buffer. */
 inline int zp_action_lookup_kinds(int state, int terminal, const short* kinds, int count) {
     int value = zp_row_entry(state, terminal);
-    return value > zp_tables->shift_reduce_max ? zp_lookahead_rows_kinds(value, kinds, count) : value;
+    return value > zp_tables.shift_reduce_max ? zp_lookahead_rows_kinds(value, kinds, count) : value;
 }
 /* Goto for a nonterminal: a state base, or a rule number for goto-reduce. */
 inline int zp_goto_lookup(int state, int nonterminal) {
     int i = state + nonterminal;
-    return zp_tables->check[i] == nonterminal ? zp_tables->action[i] : zp_tables->default_goto[nonterminal];
+    return zp_tables.check[i] == nonterminal ? zp_tables.action[i] : zp_tables.default_goto[nonterminal];
 }
 
 /* Consumes the current token as the driver does: refills the previous

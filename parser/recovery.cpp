@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "messages/messages.h"
 #include "parser/recovery_internal.h"
 #include "support/memory.h"
 
@@ -26,8 +27,8 @@ void zr_fill_buffer(Token_* first) {
 }
 
 int zr_name_index(int symbol) {
-    if (symbol > zp_tables->symbol_count) symbol -= zp_tables->symbol_count;
-    return zp_tables->symbol_name_index[symbol];
+    if (symbol > zp_tables.symbol_count) symbol -= zp_tables.symbol_count;
+    return zp_tables.symbol_name_index[symbol];
 }
 
 int zr_lookup(int state, int kind, int after) {
@@ -36,9 +37,13 @@ int zr_lookup(int state, int kind, int after) {
     return zp_action_lookup_kinds(state, kind, count > 0 ? &zr_kinds[after] : nullptr, count);
 }
 
-void zr_report(int code, int name_index, uint32_t start, Token_* end) {
-    errmsg(ZEB_SEVERITY_ERROR, static_cast<unsigned char>(code), static_cast<short>(name_index),
-           start, end);
+void zr_report(int code, int name_index, uint32_t start, Token_* end, const char* start_text) {
+    zp_errmsg_range(ZEB_SEVERITY_ERROR, static_cast<unsigned char>(code),
+                    static_cast<short>(name_index), start, start_text, end);
+}
+
+void zr_report_from(int code, int name_index, int position, Token_* end) {
+    zr_report(code, name_index, zp_location_stack[position], end, zp_location_text[position]);
 }
 
 // ---------------------------------------------------------------------------
@@ -57,16 +62,16 @@ static bool trial_reduce(ZrTrial& trial, int rule, int pop, int* from) {
         if (target == 0) return false;
         if (!zr_is_reduce(target)) return trial.push(target);
         rule = target;
-        pop = zp_tables->rule_length[rule] - 1;
+        pop = zp_tables.rule_length[rule] - 1;
     }
 }
 
 // Enters a recovery-encoded nonterminal through its goto.
 static bool trial_enter(ZrTrial& trial, int symbol) {
-    int target = zp_goto_lookup(trial.at(trial.top), symbol - zp_tables->symbol_count);
+    int target = zp_goto_lookup(trial.at(trial.top), symbol - zp_tables.symbol_count);
     if (target == 0) return false;
     if (!zr_is_reduce(target)) return trial.push(target);
-    return trial_reduce(trial, target, zp_tables->rule_length[target] - 1, nullptr);
+    return trial_reduce(trial, target, zp_tables.rule_length[target] - 1, nullptr);
 }
 
 int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bool* accepted) {
@@ -83,18 +88,18 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
         int kind = (pos == position - 1) ? symbol : zr_kinds[pos];
         int act = zr_lookup(trial.at(trial.top), kind, pos + 1);
         if (zr_is_reduce(act)) {
-            if (!trial_reduce(trial, act, zp_tables->rule_length[act], nullptr)) return pos;
-        } else if (act == zp_tables->accept_action) {
+            if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) return pos;
+        } else if (act == zp_tables.accept_action) {
             if (accepted != nullptr) *accepted = true;
             return ZR_MAX_DISTANCE;
-        } else if (act == zp_tables->error_action) {
+        } else if (act == zp_tables.error_action) {
             return pos;
-        } else if (act < zp_tables->accept_action) {
+        } else if (act < zp_tables.accept_action) {
             if (!trial.push(act)) return pos;
             ++pos;
         } else {
-            int rule = act - zp_tables->error_action;
-            if (!trial_reduce(trial, rule, zp_tables->rule_length[rule] - 1, nullptr)) return pos;
+            int rule = act - zp_tables.error_action;
+            if (!trial_reduce(trial, rule, zp_tables.rule_length[rule] - 1, nullptr)) return pos;
             ++pos;
         }
     }
@@ -114,11 +119,11 @@ static void climb(ZrTrial& trial, int mark, int act, int pending, int position, 
         int rule, pop;
         if (pending != 0) {
             rule = pending;
-            pop = zp_tables->rule_length[rule] - 1;
+            pop = zp_tables.rule_length[rule] - 1;
             pending = 0;
         } else if (zr_is_reduce(act)) {
             rule = act;
-            pop = zp_tables->rule_length[rule];
+            pop = zp_tables.rule_length[rule];
         } else {
             return;
         }
@@ -134,7 +139,7 @@ static void climb(ZrTrial& trial, int mark, int act, int pending, int position, 
                 break;
             }
             rule = target;
-            pop = zp_tables->rule_length[rule] - 1;
+            pop = zp_tables.rule_length[rule] - 1;
         }
         act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
     }
@@ -146,14 +151,14 @@ static int terminal_name(const uint16_t* states, int top, int terminal, int posi
     int act = zr_lookup(trial.at(trial.top), terminal, position);
     while (zr_is_reduce(act)) {
         int from = trial.top;
-        if (!trial_reduce(trial, act, zp_tables->rule_length[act], &from)) return zr_name_index(terminal);
+        if (!trial_reduce(trial, act, zp_tables.rule_length[act], &from)) return zr_name_index(terminal);
         if (from < mark) mark = from;
         act = zr_lookup(trial.at(trial.top), terminal, position);
     }
     int highest = terminal;
-    if (act == zp_tables->error_action || act == zp_tables->accept_action) return zr_name_index(highest);
-    if (act > zp_tables->error_action) {
-        climb(trial, mark, 0, act - zp_tables->error_action, position, &highest);
+    if (act == zp_tables.error_action || act == zp_tables.accept_action) return zr_name_index(highest);
+    if (act > zp_tables.error_action) {
+        climb(trial, mark, 0, act - zp_tables.error_action, position, &highest);
     } else if (trial.push(act)) {
         int next = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
         climb(trial, mark, next, 0, position, &highest);
@@ -164,7 +169,7 @@ static int terminal_name(const uint16_t* states, int top, int terminal, int posi
 int zr_nonterminal_name(int s0, int symbol, int position) {
     const uint16_t start[1] = {static_cast<uint16_t>(s0)};
     ZrTrial trial(start, 0);
-    int n = symbol - zp_tables->symbol_count;
+    int n = symbol - zp_tables.symbol_count;
     int highest = n;
     int target = zp_goto_lookup(s0, n);
     if (target == 0) return zr_name_index(highest);
@@ -182,7 +187,7 @@ int zr_nonterminal_name(int s0, int symbol, int position) {
 
 static bool symbol_is_nonterminal[ZP_ANY_SYMBOL_COUNT + 2];
 static bool symbol_is_keyword[ZP_ANY_SYMBOL_COUNT + 2];
-static const ZpTableSet* classified = nullptr;  // the set the classes are of
+static const char* classified = nullptr;  // the grammar of the set the classes are of
 
 // Terminals that are never read as an identifier: the identifier and
 // literal kinds, punctuation and operators, and the internal terminals.
@@ -201,17 +206,17 @@ static const short not_keywords[] = {
 };
 
 static void classify_symbols() {
-    if (classified == zp_tables) return;
-    classified = zp_tables;
+    if (classified == zp_tables.grammar) return;
+    classified = zp_tables.grammar;
     memset(symbol_is_nonterminal, 0, sizeof symbol_is_nonterminal);
-    for (int rule = 1; rule <= zp_tables->rule_count; ++rule) symbol_is_nonterminal[zr_lhs(rule)] = true;
-    for (int s = 1; s <= zp_tables->symbol_count; ++s) symbol_is_keyword[s] = !symbol_is_nonterminal[s];
+    for (int rule = 1; rule <= zp_tables.rule_count; ++rule) symbol_is_nonterminal[zr_lhs(rule)] = true;
+    for (int s = 1; s <= zp_tables.symbol_count; ++s) symbol_is_keyword[s] = !symbol_is_nonterminal[s];
     for (short s : not_keywords) symbol_is_keyword[s] = false;
 }
 
 bool zr_is_keyword_terminal(int kind) {
     classify_symbols();
-    return kind >= 1 && kind <= zp_tables->symbol_count && symbol_is_keyword[kind];
+    return kind >= 1 && kind <= zp_tables.symbol_count && symbol_is_keyword[kind];
 }
 
 // ---------------------------------------------------------------------------
@@ -269,7 +274,7 @@ static int terminal_similarity(int terminal, const Token_* token) {
     int index = zr_name_index(terminal);
     const char* text = token->text != nullptr ? token->text : "";
     int length = token->text != nullptr ? token->length : 0;
-    return zr_similarity(&zp_tables->name_chars[zp_tables->name_start[index]], zp_tables->name_length[index], text, length);
+    return zr_similarity(&zp_tables.name_chars[zp_tables.name_start[index]], zp_tables.name_length[index], text, length);
 }
 
 // ---------------------------------------------------------------------------
@@ -319,7 +324,7 @@ static bool keyword_as_identifier() {
         // The current token stays parsed; the one after it is the identifier.
         memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
         zp_state_top = zp_next_top;
-        zp_location_stack[zp_state_top] = zr_buffer[2]->location;
+        zp_set_location(zp_state_top, zr_buffer[2]);
         Token_* identifier = zr_buffer[2];
         zp_consume_current();
         zp_current = identifier;
@@ -372,7 +377,7 @@ static bool candidate_present(int symbol) {
 }
 
 static void candidates_add_state(int state) {
-    const int16_t* list = &zp_tables->action_symbols[zp_tables->action_symbols_start[zr_state_number(state)]];
+    const int16_t* list = &zp_tables.action_symbols[zp_tables.action_symbols_start[zr_state_number(state)]];
     for (; *list != 0; ++list) {
         int t = *list;
         if (t == ZP_END_OF_INPUT || t == ZP_ERROR_TERMINAL || candidate_present(t)) continue;
@@ -390,7 +395,7 @@ static int next_state(const uint16_t* states, int top, int position) {
     ZrTrial trial(states, top);
     int act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
     while (zr_is_reduce(act)) {
-        if (!trial_reduce(trial, act, zp_tables->rule_length[act], nullptr)) break;
+        if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) break;
         act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
     }
     return trial.at(trial.top);
@@ -408,11 +413,11 @@ static int merge_candidate(int state, int p) {
     if (length > ZR_MAX_JOINED || length <= 0) return 0;
     if (la > 0) memcpy(joined, a->text, la);
     if (lb > 0) memcpy(joined + la, b->text, lb);
-    const int16_t* list = &zp_tables->action_symbols[zp_tables->action_symbols_start[zr_state_number(state)]];
+    const int16_t* list = &zp_tables.action_symbols[zp_tables.action_symbols_start[zr_state_number(state)]];
     for (; *list != 0; ++list) {
         int index = zr_name_index(*list);
-        if (zp_tables->name_length[index] != length) continue;
-        const char* name = &zp_tables->name_chars[zp_tables->name_start[index]];
+        if (zp_tables.name_length[index] != length) continue;
+        const char* name = &zp_tables.name_chars[zp_tables.name_start[index]];
         int i = 0;
         while (i < length && lower_ascii(name[i]) == lower_ascii(joined[i])) ++i;
         if (i == length) return *list;
@@ -514,9 +519,9 @@ static void distance_check(Repair& repair, uint16_t* states, int top, int p) {
 
     // Nonterminals of the top state: in place of the token at p, or before it.
     const int16_t* list =
-        &zp_tables->nonterminal_candidates[zp_tables->nonterminal_candidates_start[zr_state_number(states[top])]];
+        &zp_tables.nonterminal_candidates[zp_tables.nonterminal_candidates_start[zr_state_number(states[top])]];
     for (; *list != 0; ++list) {
-        int s = zp_tables->symbol_count + *list;
+        int s = zp_tables.symbol_count + *list;
         int d = zr_parse_check(states, top, s, p + 1);
         if (d > repair.distance) {
             repair.code = ZEB_MSG_INVALID;
@@ -556,7 +561,7 @@ static void select_configuration(int p) {
     } else if (p == 2 && zp_next_top != -1) {
         memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
         zp_state_top = zp_next_top;
-        zp_location_stack[zp_state_top] = zr_buffer[2]->location;
+        zp_set_location(zp_state_top, zr_buffer[2]);
     } else {
         zp_frames_rewind(false);
     }
@@ -606,9 +611,9 @@ static void report_primary(Repair& repair, int p) {
         break;
     case ZEB_MSG_SCOPE_COMPLETED:
         for (int d = 0; d <= repair.scope_depth; ++d)
-            zr_report(ZEB_MSG_SCOPE_COMPLETED, -repair.scope_index[d],
-                      zp_location_stack[repair.scope_position[d]], prev);
-        repair.symbol = zp_tables->symbol_count + zp_tables->scope_lhs[repair.scope_index[repair.scope_depth]];
+            zr_report_from(ZEB_MSG_SCOPE_COMPLETED, -repair.scope_index[d],
+                           repair.scope_position[d], prev);
+        repair.symbol = zp_tables.symbol_count + zp_tables.scope_lhs[repair.scope_index[repair.scope_depth]];
         zp_state_top = repair.scope_position[repair.scope_depth];
         break;
     default:

@@ -38,11 +38,11 @@ void zr_fill_buffer(Token_* first);
 /* Recomputes zr_kinds after a token's kind was changed in place. */
 void zr_refresh_kinds();
 
-inline bool zr_is_reduce(int value) { return value >= 1 && value <= zp_tables->rule_count; }
-inline int zr_lhs(int rule) { return zp_tables->action[rule]; }
-inline int zr_state_number(int base) { return -zp_tables->check[base]; }
-inline int zr_accessing_symbol(int base) { return zp_tables->accessing_symbol[zr_state_number(base)]; }
-inline bool zr_is_nonterminal_code(int symbol) { return symbol > zp_tables->symbol_count; }
+inline bool zr_is_reduce(int value) { return value >= 1 && value <= zp_tables.rule_count; }
+inline int zr_lhs(int rule) { return zp_tables.action[rule]; }
+inline int zr_state_number(int base) { return -zp_tables.check[base]; }
+inline int zr_accessing_symbol(int base) { return zp_tables.accessing_symbol[zr_state_number(base)]; }
+inline bool zr_is_nonterminal_code(int symbol) { return symbol > zp_tables.symbol_count; }
 int zr_name_index(int symbol);
 /* The terminals that the keyword-as-identifier repair may turn into an
  * identifier. */
@@ -87,8 +87,12 @@ int zr_lookup(int state, int kind, int after);
 int zr_parse_check(const uint16_t* states, int top, int symbol, int position,
                    bool* accepted = nullptr);
 
-/* Records one message of the recovery (an error) ending at `end`. */
-void zr_report(int code, int name_index, uint32_t start, Token_* end);
+/* Records one message of the recovery (an error) ending at `end`, starting
+ * at the location `start`, whose token's text is start_text when known. */
+void zr_report(int code, int name_index, uint32_t start, Token_* end,
+               const char* start_text = nullptr);
+/* The same, starting at the location recorded for a stack position. */
+void zr_report_from(int code, int name_index, int position, Token_* end);
 
 /* Display-name index of the phrase a nonterminal completes when entered
  * from state s0 before the token at `position`. */

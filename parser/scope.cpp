@@ -101,7 +101,7 @@ static ZpStateSeen* take_node() {
 }
 
 static bool in_state_set(int scope, int state) {
-    for (const uint16_t* s = &zp_tables->scope_states[zp_tables->scope_states_start[scope]]; *s != 0; ++s)
+    for (const uint16_t* s = &zp_tables.scope_states[zp_tables.scope_states_start[scope]]; *s != 0; ++s)
         if (*s == state) return true;
     return false;
 }
@@ -138,7 +138,7 @@ static bool take_lookahead(Search& search, ZrTrial& trial, int terminal, int* lo
     int act = zr_lookup(trial.at(trial.top), terminal, b);
     while (zr_is_reduce(act)) {
         int rule = act;
-        int pop = zp_tables->rule_length[rule];
+        int pop = zp_tables.rule_length[rule];
         int target;
         for (;;) {
             int below = trial.top - pop;
@@ -149,7 +149,7 @@ static bool take_lookahead(Search& search, ZrTrial& trial, int terminal, int* lo
             if (target == 0) return false;
             if (!zr_is_reduce(target)) break;
             rule = target;
-            pop = zp_tables->rule_length[rule] - 1;
+            pop = zp_tables.rule_length[rule] - 1;
         }
         if (trial.top >= zp_stack_capacity - 2) {
             search.stopped = true;
@@ -158,14 +158,14 @@ static bool take_lookahead(Search& search, ZrTrial& trial, int terminal, int* lo
         trial.push(target);
         act = zr_lookup(trial.at(trial.top), terminal, b);
     }
-    return act != zp_tables->error_action;
+    return act != zp_tables.error_action;
 }
 
 // Position j below the scope's prefix, or -1 when the prefix does not match
 // the accessing symbols of the trial's stack.
 static int match_prefix(const ZrTrial& trial, int scope) {
     int position = trial.top;
-    for (const int16_t* s = &zp_tables->scope_prefix[zp_tables->scope_prefix_start[scope]]; *s != 0; ++s) {
+    for (const int16_t* s = &zp_tables.scope_prefix[zp_tables.scope_prefix_start[scope]]; *s != 0; ++s) {
         if (position < 1 || zr_accessing_symbol(trial.at(position)) != *s) return -1;
         --position;
     }
@@ -182,24 +182,24 @@ static void trial_at_depth(Search& search, uint16_t* states, int top, int depth)
     }
     if (already_seen(search, top, states[top])) return;
     const int b = scopes.buffer_position;
-    for (int i = 0; i < zp_tables->scope_count && !search.stopped; ++i) {
+    for (int i = 0; i < zp_tables.scope_count && !search.stopped; ++i) {
         ZrTrial trial(states, top);
         int lowest = top;
-        if (!take_lookahead(search, trial, zp_tables->scope_lookahead[i], &lowest)) continue;
+        if (!take_lookahead(search, trial, zp_tables.scope_lookahead[i], &lowest)) continue;
         int j = match_prefix(trial, i);
         int mark = lowest < top ? lowest + 1 : top;
         if (j < 0 || j >= mark) continue;
         if (!in_state_set(i, states[j])) continue;
 
         int previous = scopes.distance;
-        int lhs = zp_tables->scope_lhs[i];
-        int d = zr_parse_check(states, j, zp_tables->symbol_count + lhs, b);
+        int lhs = zp_tables.scope_lhs[i];
+        int d = zr_parse_check(states, j, zp_tables.symbol_count + lhs, b);
         if (d - b + 1 < ZR_MIN_DISTANCE) {
             // Not far enough alone: enter the scope and look for one around it.
             int position = j;
             int target = zp_goto_lookup(states[position], lhs);
             while (zr_is_reduce(target) && position >= 0) {
-                position -= zp_tables->rule_length[target] - 1;
+                position -= zp_tables.rule_length[target] - 1;
                 if (position < 0) break;
                 target = zp_goto_lookup(states[position], zr_lhs(target));
             }
@@ -235,5 +235,5 @@ void zr_scope_trial(uint16_t* states, int top, ZrScopes& scopes) {
 }
 
 int ZrScopes::entered_symbol() const {
-    return zp_tables->symbol_count + zp_tables->scope_lhs[index[depth]];
+    return zp_tables.symbol_count + zp_tables.scope_lhs[index[depth]];
 }

@@ -84,7 +84,7 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
         if (zp_location_stack[q] < remembered) ++stack_deletions;
         remembered = zp_location_stack[q];
         const int16_t* candidates =
-            &zp_tables->nonterminal_candidates[zp_tables->nonterminal_candidates_start[zr_state_number(states[q])]];
+            &zp_tables.nonterminal_candidates[zp_tables.nonterminal_candidates_start[zr_state_number(states[q])]];
         for (int i = 1; i <= last_index - 2 && fix.deletions >= stack_deletions + i - 1; ++i) {
             // Positions 1 .. i - 1 deleted.
             int d = check_to_last(search, states, q, zr_kinds[i], i + 1);
@@ -102,7 +102,7 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
             }
             // The same stretch replaced by a nonterminal.
             for (const int16_t* n = candidates; *n != 0; ++n) {
-                int s = zp_tables->symbol_count + *n;
+                int s = zp_tables.symbol_count + *n;
                 d = check_to_last(search, states, q, s, i);
                 if (d - i + 1 > ZR_MIN_DISTANCE) {
                     int k = stack_deletions + i - 1;
@@ -150,8 +150,9 @@ static bool to_end_search(Search& search, const uint16_t* states, int top) {
     return changed;
 }
 
-static void report(Search& search, int code, int name, uint32_t start, Token_* end) {
-    zr_report(code, name, start, end);
+static void report(Search& search, int code, int name, int position, Token_* end) {
+    uint32_t start = zp_location_stack[position];
+    zr_report_from(code, name, position, end);
     uint32_t covered = start < end->location ? start : end->location;
     if (covered < search.reported_start) search.reported_start = covered;
 }
@@ -167,7 +168,7 @@ static void report_secondary(Search& search) {
         int name = fix.code == ZEB_MSG_SECONDARY
                        ? zr_nonterminal_name(S[fix.stack_position], fix.symbol, fix.buffer_position)
                        : zr_name_index(ZP_ERROR_TERMINAL);
-        report(search, fix.code, name, zp_location_stack[fix.stack_position],
+        report(search, fix.code, name, fix.stack_position,
                zr_buffer[fix.buffer_position - 1]);
         zp_state_top = static_cast<short>(fix.stack_position);
         break;
@@ -175,14 +176,13 @@ static void report_secondary(Search& search) {
     case ZEB_MSG_SCOPE_COMPLETED: {
         Token_* end = zr_buffer[0];
         if (zp_state_top > fix.stack_position) {
-            uint32_t start = zp_location_stack[fix.stack_position];
-            report(search, ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start, end);
-            end->location = start;
+            report(search, ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), fix.stack_position,
+                   end);
+            end->location = zp_location_stack[fix.stack_position];
         }
         const ZrScopes& scopes = search.scopes;
         for (int d = 0; d <= scopes.depth; ++d)
-            report(search, ZEB_MSG_SCOPE_COMPLETED, -scopes.index[d],
-                   zp_location_stack[scopes.position[d]], end);
+            report(search, ZEB_MSG_SCOPE_COMPLETED, -scopes.index[d], scopes.position[d], end);
         zp_state_top = scopes.position[scopes.depth];
         break;
     }
@@ -197,7 +197,7 @@ static void adopt_next_stack(Search& search, int next_last_index) {
     memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
     zp_state_top = zp_next_top;
     fill_from_current();
-    zp_location_stack[zp_state_top] = zr_buffer[1]->location;
+    zp_set_location(zp_state_top, zr_buffer[1]);
     search.last_index = next_last_index;
 }
 
@@ -417,12 +417,14 @@ static int find_statement_start(const ZrUsable& usable, int first, int last) {
 // before it and the unfinished statement on the stack are discarded under
 // one deletion message that starts at `start` or at the discarded
 // statement's first token.
-static void restart_statement(const ZrUsable& usable, int r, uint32_t start) {
+static void restart_statement(const ZrUsable& usable, int r, const Token_* start) {
     resume_configuration(usable);
     int level = statement_level(zp_state_stack, zp_state_top);
-    uint32_t from = start;
-    if (zp_state_top > level && zp_location_stack[level + 1] < from) from = zp_location_stack[level + 1];
-    zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), from, zr_buffer[r - 1]);
+    if (zp_state_top > level && zp_location_stack[level + 1] < start->location)
+        zr_report_from(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), level + 1, zr_buffer[r - 1]);
+    else
+        zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start->location,
+                  zr_buffer[r - 1], start->text);
     zp_state_top = static_cast<short>(level);
     zr_consume(r - 1);
 }
@@ -430,7 +432,8 @@ static void restart_statement(const ZrUsable& usable, int r, uint32_t start) {
 void zr_panic_steps(const ZrUsable& usable) {
     // With the current token ending a statement, the stretch begins after it
     // and so may the next statement.
-    uint32_t start = usable.state_stack ? zp_current->location : zr_buffer[2]->location;
+    // A copy: the records are refilled as the steps go on.
+    const Token_ start = usable.state_stack ? *zp_current : *zr_buffer[2];
     int first = usable.state_stack ? 1 : 2;
     // Each step drops the tokens up to position 28 and, when the repair is
     // sought after the current token, the one at 29 with them: a statement
@@ -456,15 +459,16 @@ void zr_panic_steps(const ZrUsable& usable) {
         if (secondary_phase(search)) {
             // The repair's own message starts after the dropped tokens when
             // it was found right at them: they get a message of their own.
-            if (search.reported_start > start)
-                zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start,
-                          search.fix.found_on == FOUND_NEXT ? &skipped : &last_dropped);
+            if (search.reported_start > start.location)
+                zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start.location,
+                          search.fix.found_on == FOUND_NEXT ? &skipped : &last_dropped,
+                          start.text);
             return;
         }
         if (r != 0) break;  // the statement the repair did not take up
     }
     if (r != 0) {
-        restart_statement(usable, r, start);
+        restart_statement(usable, r, &start);
         return;
     }
     int i = 0;
@@ -475,10 +479,11 @@ void zr_panic_steps(const ZrUsable& usable) {
         }
     r = find_statement_start(usable, first, i);
     if (r != 0) {
-        restart_statement(usable, r, start);
+        restart_statement(usable, r, &start);
         return;
     }
-    zr_report(ZEB_MSG_DELETED, zr_name_index(zp_previous->kind), start, zr_buffer[i]);
+    zr_report(ZEB_MSG_DELETED, zr_name_index(zp_previous->kind), start.location, zr_buffer[i],
+              start.text);
     // The parse resumes at the end of the input.
     resume_configuration(usable);
     zr_consume(i);

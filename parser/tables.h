@@ -19,10 +19,13 @@
 #include "table_constants.h"
 #include "parser/table_set.h"
 
-/* The table set of the run: the base grammar's unless the run's dialect
- * selects the current one. The driver and the recovery read every table
- * through it; the arrays below are the base set's own. */
-extern const ZpTableSet* zp_tables;
+/* The table set of the run, a copy of the base grammar's or the current
+ * dialect's descriptor (the base's until a run selects another): the driver,
+ * the recovery and the dispatcher read every table through it. A copy
+ * rather than a pointer, so that each lookup is one load less. The arrays
+ * below are the base set's own. */
+extern ZpTableSet zp_tables;
+void zp_select_tables(const ZpTableSet& set);
 
 /* Sizes for arrays that serve either set (ZP_ANY_SYMBOL_COUNT, ...). */
 #include "table_constants_any.h"

@@ -1,0 +1,2 @@
+-- zebparse exit=12
+                                                                                                                                                                                                                                                                                        SELECT A FROM T WHERE A = = = = 1;
