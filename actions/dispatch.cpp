@@ -146,7 +146,7 @@ struct ActionTable {
 static const ActionTable action_table;
 
 static inline const ActionFn* actions_of_run() {
-    return zp_tables == &zp_current_tables ? action_table.current : action_table.base;
+    return zp_tables.action == zp_current_tables.action ? action_table.current : action_table.base;
 }
 
 // The traced and observed form of a reduction, kept out of the common path.

@@ -42,7 +42,7 @@ inline Run run(const std::string& source, Dialect which, bool traced = false) {
     FILE* trace = traced ? tmpfile() : nullptr;
     fwrite(source.data(), 1, source.size(), input);
     rewind(input);
-    zp_tables = which == kCurrent ? &zp_current_tables : &zp_base_tables;
+    zp_select_tables(which == kCurrent ? zp_current_tables : zp_base_tables);
     zp_unmodelled_reset();
     zebhost_bind_linked_library();
     zebhost_set_call_sink(calls);
@@ -61,7 +61,7 @@ inline Run run(const std::string& source, Dialect which, bool traced = false) {
         DestroyAnchor();
         ResetTableGlobals();
     }
-    zp_tables = &zp_base_tables;
+    zp_select_tables(zp_base_tables);
     Run result;
     result.messages = msgcnt;
     result.calls = read_all(calls);
