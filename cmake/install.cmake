@@ -1,6 +1,7 @@
 # Installation: the library, the host stand-ins, the tool, the public headers,
 # a CMake package (find_package(zebparse): zebparse::zebparse and
-# zebparse::zebhost) and a pkg-config file.
+# zebparse::zebhost) and pkg-config files (zebparse.pc, and zebhost.pc for
+# the stand-ins).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -43,5 +44,7 @@ install(FILES ${CMAKE_BINARY_DIR}/zebparseConfig.cmake
 file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 file(RELATIVE_PATH pc_libdir ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH pc_includedir ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
-configure_file(cmake/zebparse.pc.in ${CMAKE_BINARY_DIR}/zebparse.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/zebparse.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(pc zebparse zebhost)
+  configure_file(cmake/${pc}.pc.in ${CMAKE_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -2,6 +2,9 @@
  * text line "Name(arg, ...)" on the call sink, so that a run's calls can be
  * compared as text. The only model state kept is what the library relies on:
  * ProcessingIndex set when an index opens, and ProcessingAltName. */
+#include <stdio.h>
+#include <stdlib.h>
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -19,16 +22,34 @@ static void* observer_context = nullptr;
 static ZebLibraryBinding library;
 static bool library_bound = false;
 
-void zebhost_set_call_sink(FILE* sink) { call_sink = sink; }
-
-void zebhost_set_call_observer(ZebCallObserver observer, void* context) {
-    call_observer = observer;
-    observer_context = context;
-}
-
 void zebhost_bind_library(const ZebLibraryBinding* binding) {
     library_bound = binding != nullptr;
     if (library_bound) library = *binding;
+}
+
+/* Calls recorded without the library would silently lack every
+ * PopIndex_LinkTable: a program that asks for that is stopped at once. */
+static void bind_for_recording(const ZebLibraryBinding* binding, const char* what) {
+    if (binding == nullptr && library_bound) return;
+    if (binding == nullptr) {
+        fprintf(stderr, "zebhost: %s without a library binding: PopIndex_Create could not set "
+                        "ProcessingIndex, and every PopIndex_LinkTable call would be lost\n",
+                what);
+        abort();
+    }
+    zebhost_bind_library(binding);
+}
+
+void zebhost_set_call_sink_of(const ZebLibraryBinding* binding, FILE* sink) {
+    if (sink != nullptr) bind_for_recording(binding, "a call sink");
+    call_sink = sink;
+}
+
+void zebhost_set_call_observer_of(const ZebLibraryBinding* binding, ZebCallObserver observer,
+                                  void* context) {
+    if (observer != nullptr) bind_for_recording(binding, "a call observer");
+    call_observer = observer;
+    observer_context = context;
 }
 
 FILE* recorder_sink() { return call_sink; }

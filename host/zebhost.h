@@ -1,6 +1,14 @@
-/* Controls of the host stand-ins, for the command-line tool and the tests:
- * where trace lines and population calls go, which code page the code-page
- * query reports, and how the recorder reaches the library it records. */
+/* Controls of the host stand-ins, for the command-line tool, the tests and
+ * hosts that record: where trace lines and population calls go, which code
+ * page the code-page query reports, and how the recorder reaches the library
+ * it records.
+ *
+ * The recorder is a library of its own and cannot link to the parser library
+ * (which calls it), so it reaches the library's globals through a binding
+ * the host program makes. Without it PopIndex_Create cannot set
+ * ProcessingIndex and the library never makes its PopIndex_LinkTable call;
+ * so in C++ the two ways of watching calls, zebhost_set_call_sink and
+ * zebhost_set_call_observer, bind the linked library themselves. */
 #ifndef ZEBHOST_ZEBHOST_H
 #define ZEBHOST_ZEBHOST_H
 
@@ -15,8 +23,6 @@ extern "C" {
 /* Trace lines go to sink (null: nowhere); QMTCRIT answers 1. */
 ZEBHOST_API void zebhost_set_trace_sink(FILE* sink);
 
-/* Population calls go to sink as text lines (null: nowhere). */
-ZEBHOST_API void zebhost_set_call_sink(FILE* sink);
 
 /* One argument of a population call, as the observer sees it. */
 typedef struct ZebCallArg {
@@ -31,7 +37,6 @@ typedef struct ZebCallArg {
  * Independent of the text sink; null: no observer. */
 typedef void (*ZebCallObserver)(const char* name, const ZebCallArg* args, int count,
                                 void* context);
-ZEBHOST_API void zebhost_set_call_observer(ZebCallObserver observer, void* context);
 
 /* The code page the code-page query reports: 0 or 1252 single-byte, or one of
  * the double-byte code pages 932, 936, 949, 950. Returns 0 for any other. */
@@ -52,16 +57,43 @@ typedef struct ZebLibraryBinding {
     int (*shelf_count)(SHELF_TAG* shelf);
 } ZebLibraryBinding;
 
+/* Binds the recorder to a library (null: to none, and PopIndex_Create then
+ * only records). The setters below bind as well. */
 ZEBHOST_API void zebhost_bind_library(const ZebLibraryBinding* binding);
+
+/* Population calls go to sink as text lines (null: nowhere), and the
+ * recorder is bound to library (null: stays bound as it is). A sink while
+ * no library is bound is refused: the program stops with a message on
+ * standard error. */
+ZEBHOST_API void zebhost_set_call_sink_of(const ZebLibraryBinding* library, FILE* sink);
+
+/* Each population call goes to observer (null: to none), and the recorder is
+ * bound to library. An observer without a library is refused like a sink. */
+ZEBHOST_API void zebhost_set_call_observer_of(const ZebLibraryBinding* library,
+                                              ZebCallObserver observer, void* context);
 
 #ifdef __cplusplus
 }
-/* Binds the recorder to the library this program is linked with. */
-inline void zebhost_bind_linked_library() {
+
+/* The library this program is linked with, as the recorder reads it. */
+inline const ZebLibraryBinding* zebhost_linked_library() {
     static const ZebLibraryBinding binding = {
         &ProcessingIndex, &anchor, NameString, GetStringName, ShelfPeekElement_,
         ShelfGetNumberOfNodes_};
-    zebhost_bind_library(&binding);
+    return &binding;
+}
+
+/* Binds the recorder to the library this program is linked with. */
+inline void zebhost_bind_linked_library() { zebhost_bind_library(zebhost_linked_library()); }
+
+/* Population calls go to sink as text lines (null: nowhere). */
+inline void zebhost_set_call_sink(FILE* sink) {
+    zebhost_set_call_sink_of(zebhost_linked_library(), sink);
+}
+
+/* Each population call goes to observer as well (null: no observer). */
+inline void zebhost_set_call_observer(ZebCallObserver observer, void* context) {
+    zebhost_set_call_observer_of(zebhost_linked_library(), observer, context);
 }
 #endif
 

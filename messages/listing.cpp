@@ -409,6 +409,7 @@ static void print_single(short message) {
 
     fpmsg(message);
     count_message(m);
+    zp_note_printed(m, zp_message_text());
     printf("\n%s", zp_message_text());
     if (list) add_pending(message);
 }
@@ -464,6 +465,7 @@ static void print_range(const LineView& start, short message) {
 
     fsmsg(message);
     count_message(m);
+    zp_note_printed(m, zp_message_text());
     printf("\n%s", zp_message_text());
     if (list) add_pending(message);
 }
@@ -540,6 +542,7 @@ extern "C" void prntmsg(void) {
     next_line = 1;
     open_count = 0;
     initarea();
+    zp_printed_reset();
 
     const int last = msgcnt < ZP_MAX_MESSAGES ? msgcnt : ZP_MAX_MESSAGES - 1;
     for (int i = 0; i <= last; ++i) {

@@ -1,10 +1,8 @@
 // Population calls as JSON Lines, for scripts and data-dictionary loaders.
 //
 // Strings: the library passes source bytes as they are, which need not be
-// UTF-8 (double-byte code pages, Latin-1 sources). Every byte is taken as the
-// Latin-1 character of the same value and the output is kept to ASCII, so a
-// byte 0xNN above 0x7F appears as \u00NN and a reader gets the original bytes
-// back by mapping each character below U+0100 to one byte. Character
+// UTF-8 (double-byte code pages, Latin-1 sources); JsonWriter writes each
+// byte as the Latin-1 character of the same value, in ASCII. Character
 // arguments are strings of one such character; numbers are numbers.
 //
 // initRDBTable also carries "workspace": the statement's table with its
@@ -16,43 +14,27 @@
 #include <stddef.h>
 #include <string.h>
 
-#include <string>
-
-#include <nlohmann/json.hpp>
-
+#include "json_writer.h"
 #include "zebhost.h"
 #include "zebparse/workspace_fields.h"
 
-using Json = nlohmann::ordered_json;
-
 static FILE* json_sink = nullptr;
 
-static std::string latin1_to_utf8(const char* text, size_t length) {
-    std::string out;
-    out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+static void text_at(JsonWriter& out, uint32_t offset) {
+    if (offset == 0) {
+        out.null();
+        return;
     }
-    return out;
-}
-
-static Json text_at(uint32_t offset) {
-    if (offset == 0) return nullptr;
     GetStringName(offset);
-    return latin1_to_utf8(NameString, strnlen(NameString, ZEB_NAME_BUFFER_SIZE));
+    out.string(NameString, strnlen(NameString, ZEB_NAME_BUFFER_SIZE));
 }
 
-static Json letter(uint32_t word) {
-    unsigned char c = static_cast<unsigned char>(word & 0xFFu);
-    if (c == 0) return nullptr;
-    char byte = static_cast<char>(c);
-    return latin1_to_utf8(&byte, 1);
+static void letter(JsonWriter& out, uint32_t word) {
+    char c = static_cast<char>(word & 0xFFu);
+    if (c == 0)
+        out.null();
+    else
+        out.string(&c, 1);
 }
 
 namespace {
@@ -92,38 +74,41 @@ private:
 
 }  // namespace
 
-static Json column_name(const Shelf<COLUMN_ENTRY>& columns, uint32_t index) {
+static void column_name(JsonWriter& out, const Shelf<COLUMN_ENTRY>& columns, uint32_t index) {
     COLUMN_ENTRY column;
-    return columns.get(index, &column) ? text_at(column.name) : Json(nullptr);
+    if (columns.get(index, &column))
+        text_at(out, column.name);
+    else
+        out.null();
 }
 
 #define ZP_WORD_OF(ENTRY, field) (offsetof(ENTRY, field) / sizeof(uint32_t))
 
 // An entry as an object: "index", then its fields in layout order (own
 // indexes, reserved words and chain links left out: the chains become
-// lists); lists(object, word) adds the lists that follow the field at word.
+// lists); lists(out, word) writes the lists that follow the field at word.
 template <typename Entry, typename Lists>
-static Json entry_object(uint32_t index, const Entry& entry, Lists lists) {
-    Json object = {{"index", index}};
+static void entry_object(JsonWriter& out, uint32_t index, const Entry& entry, Lists lists) {
+    out.begin_object().key("index").number(index);
     uint32_t word = 0;
     ZebEntryFields<Entry>::each(entry, [&](ZebFieldKind kind, const char* field, uint32_t value) {
         switch (kind) {
-        case ZEB_FIELD_TEXT: object[field] = text_at(value); break;
-        case ZEB_FIELD_SIGNED: object[field] = static_cast<int32_t>(value); break;
-        case ZEB_FIELD_LETTER: object[field] = letter(value); break;
+        case ZEB_FIELD_TEXT: text_at(out.key(field), value); break;
+        case ZEB_FIELD_SIGNED: out.key(field).number(static_cast<int32_t>(value)); break;
+        case ZEB_FIELD_LETTER: letter(out.key(field), value); break;
         case ZEB_FIELD_NUMBER:
         case ZEB_FIELD_FLAGS:
-        case ZEB_FIELD_REFERENCE: object[field] = value; break;
+        case ZEB_FIELD_REFERENCE: out.key(field).number(value); break;
         case ZEB_FIELD_INDEX:
         case ZEB_FIELD_RESERVED:
         case ZEB_FIELD_LINK: break;
         }
-        lists(object, word++);
+        lists(out, word++);
     });
-    return object;
+    out.end_object();
 }
 
-static Json workspace_json(const ANCHOR* workspace) {
+static void workspace_json(JsonWriter& out, const ANCHOR* workspace) {
     Shelf<TABLE_ENTRY> tables(workspace->tables);
     Shelf<COLUMN_ENTRY> columns(workspace->columns);
     Shelf<KEY_ENTRY> keys(workspace->keys);
@@ -131,100 +116,137 @@ static Json workspace_json(const ANCHOR* workspace) {
     Shelf<REF_COLUMN_ENTRY> ref_columns(workspace->ref_columns);
     Shelf<FP_CONSTANT_ENTRY> fp_constants(workspace->fp_constants);
     Shelf<DISTINCT_TYPE_ENTRY> distinct_types(workspace->distinct_types);
-    const auto no_lists = [](Json&, uint32_t) {};
+    const auto no_lists = [](JsonWriter&, uint32_t) {};
     const uint32_t table_end = sizeof(TABLE_ENTRY) / sizeof(uint32_t) - 1;
     const uint32_t key_end = sizeof(KEY_ENTRY) / sizeof(uint32_t) - 1;
 
-    Json table_list = Json::array();
-    for (int i = 1; i < tables.count(); ++i) {
-        TABLE_ENTRY t;
-        if (!tables.get(i, &t)) break;
-        Json column_list = Json::array();
+    const auto column_list = [&](JsonWriter& out, const TABLE_ENTRY& t) {
+        out.begin_array();
         columns.walk(
             t.first_column, [](const COLUMN_ENTRY& c) { return c.next_column; },
             [&](uint32_t index, const COLUMN_ENTRY& c) {
-                column_list.push_back(entry_object(index, c, [&](Json& column, uint32_t word) {
+                entry_object(out, index, c, [&](JsonWriter& out, uint32_t word) {
                     if (word != ZP_WORD_OF(COLUMN_ENTRY, fieldproc)) return;
-                    Json constants = Json::array();
+                    out.key(ZebEntryFields<FP_CONSTANT_ENTRY>::shelf_name).begin_array();
                     fp_constants.walk(
                         c.first_fp_constant, [](const FP_CONSTANT_ENTRY& f) { return f.next; },
-                        [&](uint32_t, const FP_CONSTANT_ENTRY& f) {
-                            constants.push_back(text_at(f.value));
-                        });
-                    column[ZebEntryFields<FP_CONSTANT_ENTRY>::shelf_name] = constants;
-                }));
+                        [&](uint32_t, const FP_CONSTANT_ENTRY& f) { text_at(out, f.value); });
+                    out.end_array();
+                });
             });
-        Json key_list = Json::array();
+        out.end_array();
+    };
+    const auto key_list = [&](JsonWriter& out, const TABLE_ENTRY& t) {
+        out.begin_array();
         keys.walk(
             t.first_key, [](const KEY_ENTRY& k) { return k.next_key; },
             [&](uint32_t index, const KEY_ENTRY& k) {
-                key_list.push_back(entry_object(index, k, [&](Json& key, uint32_t word) {
+                entry_object(out, index, k, [&](JsonWriter& out, uint32_t word) {
                     if (word != key_end) return;
-                    Json names = Json::array();
+                    out.key(ZebEntryFields<COLUMN_ENTRY>::shelf_name).begin_array();
                     columns.walk(
                         k.first_column, [](const COLUMN_ENTRY& c) { return c.next_key_column; },
-                        [&](uint32_t, const COLUMN_ENTRY& c) { names.push_back(text_at(c.name)); });
-                    key[ZebEntryFields<COLUMN_ENTRY>::shelf_name] = names;
-                }));
+                        [&](uint32_t, const COLUMN_ENTRY& c) { text_at(out, c.name); });
+                    out.end_array();
+                });
             });
-        Json constraint_list = Json::array();
+        out.end_array();
+    };
+    const auto constraint_list = [&](JsonWriter& out, const TABLE_ENTRY& t) {
+        out.begin_array();
         constraints.walk(
             t.first_constraint, [](const CONSTRAINT_ENTRY& c) { return c.next_constraint; },
             [&](uint32_t index, const CONSTRAINT_ENTRY& c) {
-                constraint_list.push_back(
-                    entry_object(index, c, [&](Json& constraint, uint32_t word) {
-                        if (word != ZP_WORD_OF(CONSTRAINT_ENTRY, column)) return;
-                        Json names = Json::array();
-                        ref_columns.walk(
-                            c.first_ref_column, [](const REF_COLUMN_ENTRY& r) { return r.next; },
-                            [&](uint32_t, const REF_COLUMN_ENTRY& r) {
-                                names.push_back(column_name(columns, r.column));
-                            });
-                        constraint[ZebEntryFields<REF_COLUMN_ENTRY>::shelf_name] = names;
-                    }));
+                entry_object(out, index, c, [&](JsonWriter& out, uint32_t word) {
+                    if (word != ZP_WORD_OF(CONSTRAINT_ENTRY, column)) return;
+                    out.key(ZebEntryFields<REF_COLUMN_ENTRY>::shelf_name).begin_array();
+                    ref_columns.walk(
+                        c.first_ref_column, [](const REF_COLUMN_ENTRY& r) { return r.next; },
+                        [&](uint32_t, const REF_COLUMN_ENTRY& r) {
+                            column_name(out, columns, r.column);
+                        });
+                    out.end_array();
+                });
             });
-        const auto table_lists = [&](Json& table, uint32_t word) {
+        out.end_array();
+    };
+
+    out.begin_object().key(ZebEntryFields<TABLE_ENTRY>::shelf_name).begin_array();
+    for (int i = 1; i < tables.count(); ++i) {
+        TABLE_ENTRY t;
+        if (!tables.get(i, &t)) break;
+        entry_object(out, static_cast<uint32_t>(i), t, [&](JsonWriter& out, uint32_t word) {
             if (word != table_end) return;
-            table[ZebEntryFields<COLUMN_ENTRY>::shelf_name] = column_list;
-            table[ZebEntryFields<KEY_ENTRY>::shelf_name] = key_list;
-            table[ZebEntryFields<CONSTRAINT_ENTRY>::shelf_name] = constraint_list;
-        };
-        table_list.push_back(entry_object(static_cast<uint32_t>(i), t, table_lists));
+            column_list(out.key(ZebEntryFields<COLUMN_ENTRY>::shelf_name), t);
+            key_list(out.key(ZebEntryFields<KEY_ENTRY>::shelf_name), t);
+            constraint_list(out.key(ZebEntryFields<CONSTRAINT_ENTRY>::shelf_name), t);
+        });
     }
-    Json type_list = Json::array();
+    out.end_array().key(ZebEntryFields<DISTINCT_TYPE_ENTRY>::shelf_name).begin_array();
     for (int i = 1; i < distinct_types.count(); ++i) {
         DISTINCT_TYPE_ENTRY d;
         if (!distinct_types.get(i, &d)) break;
-        type_list.push_back(entry_object(static_cast<uint32_t>(i), d, no_lists));
+        entry_object(out, static_cast<uint32_t>(i), d, no_lists);
     }
-    return {{ZebEntryFields<TABLE_ENTRY>::shelf_name, table_list},
-            {ZebEntryFields<DISTINCT_TYPE_ENTRY>::shelf_name, type_list}};
+    out.end_array().end_object();
 }
 
 static void write_call(const char* name, const ZebCallArg* args, int count, void*) {
     FILE* sink = json_sink;
     if (sink == nullptr) return;
-    Json values = Json::array();
+    JsonWriter out;
+    out.begin_object().key("call").string(name).key("args").begin_array();
     for (int i = 0; i < count; ++i) {
         const ZebCallArg& arg = args[i];
         switch (arg.kind) {
-        case 's': values.push_back(latin1_to_utf8(arg.text, arg.length)); break;
+        case 's': out.string(arg.text, arg.length); break;
         case 'c': {
             char byte = static_cast<char>(arg.number);
-            values.push_back(latin1_to_utf8(&byte, 1));
+            out.string(&byte, 1);
             break;
         }
-        default: values.push_back(arg.number); break;
+        default: out.number(arg.number); break;
         }
     }
-    Json line = {{"call", name}, {"args", values}};
+    out.end_array();
     if (strcmp(name, "initRDBTable") == 0 && anchor != nullptr)
-        line["workspace"] = workspace_json(anchor);
+        workspace_json(out.key("workspace"), anchor);
+    out.end_object();
+    json_write_record(sink, out.text());
+}
+
+void json_write_record(FILE* sink, const std::string& record) {
     // One write per line, as the text recorder does, so that lines never
-    // interleave with the library's own output on a shared stream.
-    std::string text = line.dump(-1, ' ', true);
-    text += '\n';
-    fwrite(text.data(), 1, text.size(), sink);
+    // interleave with other output on a shared stream.
+    std::string line = record;
+    line += '\n';
+    fwrite(line.data(), 1, line.size(), sink);
+}
+
+void json_write_diagnostics(FILE* sink, const std::string& file) {
+    int count = 0;
+    const ZebPrintedMessage* messages = zeb_printed_messages(&count);
+    for (int i = 0; i < count; ++i) {
+        const ZebPrintedMessage& m = messages[i];
+        JsonWriter out;
+        out.begin_object().key("diagnostic").begin_object();
+        out.key("file").string(file).key("line").number(m.line).key("column").number(m.column);
+        if (m.range) out.key("end_line").number(m.end_line).key("end_column").number(m.end_column);
+        out.key("severity").string(m.severity == ZEB_SEVERITY_ERROR     ? "error"
+                                   : m.severity == ZEB_SEVERITY_WARNING ? "warning"
+                                                                        : "none");
+        out.key("code").number(m.code).key("text").string(m.text);
+        out.end_object().end_object();
+        json_write_record(sink, out.text());
+    }
+}
+
+void json_write_outcome(FILE* sink, int severity) {
+    JsonWriter out;
+    out.begin_object().key("outcome").begin_object();
+    out.key("severity").number(severity).key("errors").number(errcnt);
+    out.key("warnings").number(wngcnt).end_object().end_object();
+    json_write_record(sink, out.text());
 }
 
 void json_calls_start(FILE* sink) {

@@ -1,10 +1,26 @@
 // zebparse: runs the parser library on one source file, the way a host does,
 // and shows what the library prints, the population calls and the trace.
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <new>
+#include <string>
+
+#if defined(_WIN32)
+#include <io.h>
+#define zp_dup _dup
+#define zp_dup2 _dup2
+#define zp_fileno _fileno
+#define zp_fdopen _fdopen
+#else
+#include <unistd.h>
+#define zp_dup dup
+#define zp_dup2 dup2
+#define zp_fileno fileno
+#define zp_fdopen fdopen
+#endif
 
 #include "json_calls.h"
 #include "zebhost.h"
@@ -13,146 +29,355 @@
 #include "zebparse/zebparse.h"
 
 static const char usage[] =
-    "usage: zebparse [--list] [--tokens] [--xref] [--stats] [--lex] [--trace[=FILE]]"
-    " [--calls[=FILE]] [--codepage N] FILE\n";
+    "usage: zebparse [--list] [--tokens] [--xref] [--stats] [--lex] [--trace[=FILE]]\n"
+    "                [--calls[=FILE]] [--format=text|json] [--diagnostics=source|gnu]\n"
+    "                [--dialect=base|current] [--codepage=N] [--help] [--version] [--] FILE\n";
 
 static const char help[] =
-    "Parses the SQL DDL source FILE (FILE.sql when FILE has no extension).\n"
-    "  --list           write the listing FILE.lis\n"
-    "  --tokens         create the token file FILE.tok\n"
-    "  --xref           print the cross reference\n"
-    "  --stats          print line and token counts\n"
-    "  --lex            scan only, do not parse\n"
-    "  --trace[=FILE]   trace reductions and semantic steps (default: standard error)\n"
-    "  --calls[=FILE]   show the population calls (default: standard output)\n"
-    "  --format=json    --calls writes JSON Lines (default: --format=text)\n"
-    "  --dialect=current  the DDL of current Zeb releases (default: --dialect=base,\n"
-    "                   the language of the base grammar)\n"
-    "  --codepage N     double-byte lead bytes of code page 932, 936, 949 or 950\n"
-    "  --help, --version\n"
-    "Exit status: 0, or the severity of the run (4 warnings, 12 errors, 16 a file\n"
-    "cannot be opened), 2 for bad arguments.\n";
+    "Parses the SQL DDL source FILE (FILE.sql when FILE has no extension) as a host\n"
+    "does: what the library prints goes to standard output, and the exit status is\n"
+    "the run's outcome.\n"
+    "\n"
+    "  --list            write the listing FILE.lis: every source line numbered, with\n"
+    "                    the diagnostics under the lines they concern\n"
+    "  --tokens          create the token file FILE.tok (the library leaves it empty)\n"
+    "  --xref            call the cross-reference printer (which prints nothing)\n"
+    "  --stats           print the numbers of lines and tokens at the end\n"
+    "  --lex             scan only: no parse, no population calls, no summary line\n"
+    "  --trace[=FILE]    trace the scanner, each reduction and each workspace step\n"
+    "                    to FILE (default: standard error)\n"
+    "  --calls[=FILE]    write each population call to FILE (default: standard\n"
+    "                    output, in order with what the library prints); inside\n"
+    "                    initRDBTable, the workspace as the host reads it\n"
+    "  --format=text|json\n"
+    "                    the form of --calls: text lines (default) or JSON Lines,\n"
+    "                    the stream ending with the diagnostics and the outcome;\n"
+    "                    when that stream is standard output, what the library\n"
+    "                    prints goes to standard error\n"
+    "  --diagnostics=source|gnu\n"
+    "                    source (default): the diagnostics as the library prints\n"
+    "                    them, under their source lines; gnu: also each one as a\n"
+    "                    line FILE:LINE:COLUMN: error: TEXT on standard error\n"
+    "  --dialect=base|current\n"
+    "                    the language: the base grammar (default) or the DDL of\n"
+    "                    current Zeb releases\n"
+    "  --codepage=N      the double-byte lead bytes of code page 932, 936, 949 or\n"
+    "                    950 (0 or 1252: single-byte, the default); on Windows the\n"
+    "                    active ANSI code page decides, and N must be it\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
+    "\n"
+    "An option's value follows it after '=' or as the next argument; the FILE of\n"
+    "--trace and --calls, which may be left out, only after '='. An option may be\n"
+    "shortened to any prefix that no other option shares. '--' ends the options.\n"
+    "\n"
+    "Exit status: 0 a clean run, 4 warnings, 12 errors or a source that cannot be\n"
+    "read, 16 a file that cannot be opened or no memory; 2 bad arguments or an\n"
+    "output file that cannot be written.\n";
 
-static int bad_arguments(const char* why) {
-    fprintf(stderr, "zebparse: %s\n%s", why, usage);
+// Reports bad arguments the way GNU tools do; exit status 2.
+static int bad_arguments(const std::string& why) {
+    fprintf(stderr, "zebparse: %s\nTry 'zebparse --help' for more information.\n", why.c_str());
     return 2;
 }
 
+static std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// ---------------------------------------------------------------------------
+// The options.
+
+enum OptionId {
+    OPT_LIST, OPT_TOKENS, OPT_XREF, OPT_STATS, OPT_LEX, OPT_TRACE, OPT_CALLS, OPT_FORMAT,
+    OPT_DIAGNOSTICS, OPT_DIALECT, OPT_CODEPAGE, OPT_HELP, OPT_VERSION
+};
+enum ValueKind { NO_VALUE, OPTIONAL_VALUE, REQUIRED_VALUE };
+
+struct Option {
+    const char* name;  // without the leading "--"
+    ValueKind value;
+    OptionId id;
+};
+
+static const Option options[] = {
+    {"list", NO_VALUE, OPT_LIST},
+    {"tokens", NO_VALUE, OPT_TOKENS},
+    {"xref", NO_VALUE, OPT_XREF},
+    {"stats", NO_VALUE, OPT_STATS},
+    {"lex", NO_VALUE, OPT_LEX},
+    {"trace", OPTIONAL_VALUE, OPT_TRACE},
+    {"calls", OPTIONAL_VALUE, OPT_CALLS},
+    {"format", REQUIRED_VALUE, OPT_FORMAT},
+    {"diagnostics", REQUIRED_VALUE, OPT_DIAGNOSTICS},
+    {"dialect", REQUIRED_VALUE, OPT_DIALECT},
+    {"codepage", REQUIRED_VALUE, OPT_CODEPAGE},
+    {"help", NO_VALUE, OPT_HELP},
+    {"version", NO_VALUE, OPT_VERSION},
+};
+
+// The option a name stands for: itself, or the one option it is a prefix of.
+// Null with the message in why otherwise.
+static const Option* find_option(const std::string& name, std::string* why) {
+    const Option* found = nullptr;
+    std::string candidates;
+    int matches = 0;
+    for (const Option& option : options) {
+        if (name == option.name) return &option;
+        if (!name.empty() && strncmp(option.name, name.c_str(), name.size()) == 0) {
+            found = &option;
+            candidates += " '--" + std::string(option.name) + "'";
+            ++matches;
+        }
+    }
+    if (matches == 1) return found;
+    if (matches == 0)
+        *why = "unrecognized option " + quoted("--" + name);
+    else
+        *why = "option " + quoted("--" + name) + " is ambiguous; possibilities:" + candidates;
+    return nullptr;
+}
+
+// One of the words an option takes as its value; -1 with the message in why.
+static int choose(const char* option, const std::string& value, const char* first,
+                  const char* second, std::string* why) {
+    if (value == first) return 0;
+    if (value == second) return 1;
+    *why = "invalid argument " + quoted(value) + " for " + quoted(std::string("--") + option) +
+           "; valid arguments are " + quoted(first) + " and " + quoted(second);
+    return -1;
+}
+
 #if defined(_WIN32)
-/* Windows answers for its own active ANSI code page, which a program cannot
- * change: --codepage only confirms it. */
-static const char* select_codepage(long page) {
-    if (page != 0 && page != 1252 && page != 932 && page != 936 && page != 949 && page != 950)
-        return "unknown code page";
+// Windows answers for its own active ANSI code page, which a program cannot
+// change: --codepage only confirms it.
+static bool select_codepage(long page, std::string* why) {
     CPINFO info;
     bool single_byte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
     bool active = page == 0 || page == 1252 ? single_byte : GetACP() == static_cast<UINT>(page);
-    return active ? nullptr : "code page is not the active ANSI code page";
+    if (!active) *why = "code page " + std::to_string(page) + " is not the active ANSI code page";
+    return active;
 }
 #else
-static const char* select_codepage(long page) {
-    return zebhost_set_codepage(static_cast<int>(page)) ? nullptr : "unknown code page";
+static bool select_codepage(long page, std::string*) {
+    return zebhost_set_codepage(static_cast<int>(page)) != 0;
 }
 #endif
 
-static bool option_with_file(const char* arg, const char* name, const char** file) {
-    size_t n = strlen(name);
-    if (strncmp(arg, name, n) != 0) return false;
-    if (arg[n] == '\0') {
-        *file = nullptr;
-        return true;
+static bool set_codepage(const std::string& value, std::string* why) {
+    char* end = nullptr;
+    errno = 0;
+    long page = strtol(value.c_str(), &end, 10);
+    bool known = !value.empty() && *end == '\0' && errno == 0 &&
+                 (page == 0 || page == 1252 || page == 932 || page == 936 || page == 949 ||
+                  page == 950);
+    if (!known) {
+        *why = "unknown code page " + quoted(value) + "; known are 0, 1252, 932, 936, 949 and 950";
+        return false;
     }
-    if (arg[n] == '=' && arg[n + 1] != '\0') {
-        *file = arg + n + 1;
-        return true;
+    return select_codepage(page, why);
+}
+
+struct Settings {
+    const char* source = nullptr;
+    bool trace = false, calls = false, json = false, format_given = false, gnu = false;
+    const char* trace_file = nullptr;
+    const char* calls_file = nullptr;
+    bool help = false, version = false;
+};
+
+// Reads the arguments into settings and the library's switches; false with
+// the message in why for bad ones.
+static bool read_arguments(int argc, char** argv, Settings* s, std::string* why) {
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (options_ended || arg[0] != '-' || arg[1] == '\0') {
+            if (s->source != nullptr) {
+                *why = "extra operand " + quoted(arg);
+                return false;
+            }
+            s->source = arg;
+            continue;
+        }
+        if (strcmp(arg, "--") == 0) {
+            options_ended = true;
+            continue;
+        }
+        if (arg[1] != '-') {
+            *why = "unrecognized option " + quoted(arg);
+            return false;
+        }
+        const char* equals = strchr(arg + 2, '=');
+        std::string name = equals ? std::string(arg + 2, equals) : std::string(arg + 2);
+        const Option* option = find_option(name, why);
+        if (option == nullptr) return false;
+        const std::string shown = quoted(std::string("--") + option->name);
+        const char* value = equals ? equals + 1 : nullptr;
+        if (option->value == NO_VALUE && value != nullptr) {
+            *why = "option " + shown + " doesn't allow an argument";
+            return false;
+        }
+        if (option->value == REQUIRED_VALUE && value == nullptr) {
+            if (i + 1 == argc) {
+                *why = "option " + shown + " requires an argument";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (option->value == OPTIONAL_VALUE && value != nullptr && *value == '\0') {
+            *why = "option " + shown + " needs a file name after '='";
+            return false;
+        }
+        int choice = 0;
+        switch (option->id) {
+        case OPT_LIST: list = 1; break;
+        case OPT_TOKENS: tokens = 1; break;
+        case OPT_XREF: xreflist = 1; break;
+        case OPT_STATS: stats = 1; break;
+        case OPT_LEX: lexing = 1; break;
+        case OPT_TRACE:
+            s->trace = true;
+            s->trace_file = value;
+            break;
+        case OPT_CALLS:
+            s->calls = true;
+            s->calls_file = value;
+            break;
+        case OPT_FORMAT:
+            if ((choice = choose("format", value, "text", "json", why)) < 0) return false;
+            s->json = choice == 1;
+            s->format_given = true;
+            break;
+        case OPT_DIAGNOSTICS:
+            if ((choice = choose("diagnostics", value, "source", "gnu", why)) < 0) return false;
+            s->gnu = choice == 1;
+            break;
+        case OPT_DIALECT:
+            if ((choice = choose("dialect", value, "base", "current", why)) < 0) return false;
+            dialect = static_cast<unsigned char>(choice);
+            break;
+        case OPT_CODEPAGE:
+            if (!set_codepage(value, why)) return false;
+            break;
+        case OPT_HELP: s->help = true; return true;
+        case OPT_VERSION: s->version = true; return true;
+        }
     }
-    return false;
+    if (s->source == nullptr) {
+        *why = "missing source file";
+        return false;
+    }
+    if (s->format_given && !s->calls) {
+        *why = "option '--format' applies to '--calls' only";
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The run's diagnostics in other forms.
+
+// The name the library reads the source under: fn as given when its last
+// part has an extension, otherwise with ".sql" appended.
+static std::string source_name_of(const char* name) {
+    size_t length = strlen(name);
+    size_t stop = length == 0 ? 0 : length - 1;
+    while (stop > 0 && strchr("./\\]", name[stop]) == nullptr) --stop;
+    bool has_extension = length > 0 && name[stop] == '.';
+    return has_extension ? std::string(name) : std::string(name) + ".sql";
+}
+
+// The text of a message after its "*** Syntax Error: " head, which the
+// line's own severity word replaces.
+static const char* message_body(const char* text) {
+    if (strncmp(text, "*** ", 4) != 0) return text;
+    const char* colon = strstr(text + 4, ": ");
+    return colon != nullptr ? colon + 2 : text + 4;
+}
+
+static const char* severity_word(unsigned char severity) {
+    return severity == ZEB_SEVERITY_ERROR     ? "error"
+           : severity == ZEB_SEVERITY_WARNING ? "warning"
+                                              : "note";
+}
+
+// One line per printed message, as compilers write them.
+static void write_gnu_lines(FILE* out, const std::string& file) {
+    int count = 0;
+    const ZebPrintedMessage* messages = zeb_printed_messages(&count);
+    for (int i = 0; i < count; ++i) {
+        const ZebPrintedMessage& m = messages[i];
+        fprintf(out, "%s:%u:%u: %s: %s\n", file.c_str(), m.line, m.column,
+                severity_word(m.severity), message_body(m.text));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+static FILE* open_output(const char* name, std::string* why) {
+    FILE* file = fopen(name, "w");
+    if (file == nullptr) *why = "cannot write " + quoted(name) + ": " + strerror(errno);
+    return file;
 }
 
 int main(int argc, char** argv) {
-    char* source = nullptr;
-    const char* trace_file = nullptr;
-    const char* calls_file = nullptr;
-    bool trace = false, calls = false, json = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        const char* file = nullptr;
-        if (strcmp(arg, "--help") == 0) {
-            fputs(usage, stdout);
-            fputs(help, stdout);
-            return 0;
-        } else if (strcmp(arg, "--version") == 0) {
-            printf("zebparse 0.1\n");
-            return 0;
-        } else if (strcmp(arg, "--list") == 0) {
-            list = 1;
-        } else if (strcmp(arg, "--tokens") == 0) {
-            tokens = 1;
-        } else if (strcmp(arg, "--xref") == 0) {
-            xreflist = 1;
-        } else if (strcmp(arg, "--stats") == 0) {
-            stats = 1;
-        } else if (strcmp(arg, "--lex") == 0) {
-            lexing = 1;
-        } else if (option_with_file(arg, "--trace", &file)) {
-            trace = true;
-            trace_file = file;
-        } else if (option_with_file(arg, "--calls", &file)) {
-            calls = true;
-            calls_file = file;
-        } else if (strncmp(arg, "--format=", 9) == 0) {
-            if (strcmp(arg + 9, "json") == 0) {
-                json = true;
-            } else if (strcmp(arg + 9, "text") == 0) {
-                json = false;
-            } else {
-                return bad_arguments("unknown format");
-            }
-        } else if (strncmp(arg, "--dialect=", 10) == 0) {
-            if (strcmp(arg + 10, "current") == 0) {
-                dialect = 1;
-            } else if (strcmp(arg + 10, "base") == 0) {
-                dialect = 0;
-            } else {
-                return bad_arguments("unknown dialect");
-            }
-        } else if (strcmp(arg, "--codepage") == 0) {
-            if (i + 1 == argc) return bad_arguments("--codepage needs a number");
-            char* end = nullptr;
-            long page = strtol(argv[++i], &end, 10);
-            if (*end != '\0') return bad_arguments("unknown code page");
-            if (const char* why = select_codepage(page)) return bad_arguments(why);
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            return bad_arguments("unknown option");
-        } else if (source != nullptr) {
-            return bad_arguments("only one source file");
-        } else {
-            source = argv[i];
-        }
+    Settings s;
+    std::string why;
+    if (!read_arguments(argc, argv, &s, &why)) return bad_arguments(why);
+    if (s.help) {
+        fputs(usage, stdout);
+        fputs(help, stdout);
+        return 0;
     }
-    if (source == nullptr) return bad_arguments("no source file");
+    if (s.version) {
+        printf("zebparse 0.1\n");
+        return 0;
+    }
 
     FILE* trace_sink = nullptr;
     FILE* calls_sink = nullptr;
-    if (trace) {
-        trace_sink = trace_file ? fopen(trace_file, "w") : stderr;
-        if (trace_sink == nullptr) return bad_arguments("cannot write the trace file");
+    if (s.trace) {
+        trace_sink = s.trace_file ? open_output(s.trace_file, &why) : stderr;
+        if (trace_sink == nullptr) {
+            fprintf(stderr, "zebparse: %s\n", why.c_str());
+            return 2;
+        }
         TRACEFLAG = 1;
     }
-    if (calls) {
-        calls_sink = calls_file ? fopen(calls_file, "w") : stdout;
-        if (calls_sink == nullptr) return bad_arguments("cannot write the calls file");
+    if (s.calls) {
+        calls_sink = s.calls_file ? open_output(s.calls_file, &why) : stdout;
+        if (calls_sink == nullptr) {
+            fprintf(stderr, "zebparse: %s\n", why.c_str());
+            if (trace_sink != nullptr && trace_sink != stderr) fclose(trace_sink);
+            return 2;
+        }
     }
+    // JSON Lines on standard output keep it to themselves: the records get a
+    // stream of their own on it, and what the library prints goes to
+    // standard error.
+    FILE* json_stream = nullptr;
+    if (s.json && calls_sink == stdout) {
+        // Unbuffered, so that the library's lines keep their order among
+        // its messages on standard error.
+        setvbuf(stdout, nullptr, _IONBF, 0);
+        int records = zp_dup(zp_fileno(stdout));
+        json_stream = records >= 0 ? zp_fdopen(records, "w") : nullptr;
+        if (json_stream == nullptr || zp_dup2(zp_fileno(stderr), zp_fileno(stdout)) < 0) {
+            fprintf(stderr, "zebparse: cannot separate the JSON Lines from the library's output: %s\n",
+                    strerror(errno));
+            return 2;
+        }
+        calls_sink = json_stream;
+    }
+
     zebhost_set_trace_sink(trace_sink);
-    if (json) {
+    if (s.json) {
         json_calls_start(calls_sink);
         zebhost_set_call_sink(nullptr);
     } else {
         zebhost_set_call_sink(calls_sink);
     }
-    zebhost_bind_linked_library();
 
-    fn = source;
+    fn = const_cast<char*>(s.source);
 
     int status = 0;
     try {
@@ -167,6 +392,16 @@ int main(int argc, char** argv) {
         cleanup_parser();
     }
     fflush(stdout);
+    json_calls_start(nullptr);
+    zebhost_set_call_sink(nullptr);
+
+    const std::string file = source_name_of(s.source);
+    if (s.gnu) write_gnu_lines(stderr, file);
+    if (s.json) {
+        json_write_diagnostics(calls_sink, file);
+        json_write_outcome(calls_sink, status);
+    }
+
     if (trace_sink != nullptr && trace_sink != stderr) fclose(trace_sink);
     if (calls_sink != nullptr && calls_sink != stdout) fclose(calls_sink);
     return status;

@@ -1,6 +1,10 @@
 /* The host's model-population component. The library calls these static
  * operations in rule-reduction order and reads no result; strings are passed
- * by value. The zebhost stand-in implements them as a call recorder. */
+ * by value. The zebhost stand-in implements them as a call recorder; what
+ * each call and argument means is in docs/hosting.md.
+ *
+ * The codes below name the values the library passes; the parameters keep
+ * their types (int, unsigned, char), so a host may compare either way. */
 #ifndef ZEBPARSE_POPGEN_H
 #define ZEBPARSE_POPGEN_H
 
@@ -17,6 +21,41 @@ enum TS_OPTIONS_TYPE {
     TS_REGULAR = 0, TS_LONG = 1, TS_TEMPORARY = 2, TS_LARGE = 5, /* SetType */
     TS_MANAGED_SYSTEM = 3, TS_MANAGED_DATABASE = 4                /* SetManager */
 };
+
+/* Second argument of PopBlock_SetName: what the storage name is. */
+enum BLOCK_NAME_KIND { BLOCK_NAME_VCAT = 0, BLOCK_NAME_STOGROUP = 1 };
+
+/* The flag of a YES/NO clause: CLOSE, COMPRESS, LOCKPART (PopTS_Set...Flag,
+ * PopTSPart_SetCompressFlag), ERASE (PopBlock_SetEraseFlag), CLOSE and DEFER
+ * (PopIndex_Set...Flag); and of PopIndex_SetWhereNotNull (1: UNIQUE WHERE NOT
+ * NULL, 0: UNIQUE). */
+enum POP_FLAG { POP_FLAG_NO = 0, POP_FLAG_YES = 1 };
+
+/* Second argument of PopIndex_LinkColumn: the order written after the
+ * column, or none. */
+enum INDEX_COLUMN_ORDER {
+    INDEX_COLUMN_UNORDERED = 0, INDEX_COLUMN_ASC = 1, INDEX_COLUMN_DESC = 2
+};
+
+/* Argument of PopIndex_SetPieceType: the unit of PIECESIZE. */
+enum PIECESIZE_UNIT { PIECESIZE_K = 'K', PIECESIZE_M = 'M', PIECESIZE_G = 'G' };
+
+/* Second argument of PopIndexPart_SetValue: 1 when the limit value's first
+ * token is a character string literal (its content without the quotes). */
+enum LIMIT_VALUE_KIND { LIMIT_VALUE_OTHER = 0, LIMIT_VALUE_STRING = 1 };
+
+/* Argument of PopDB_SetROShare. */
+enum ROSHARE_MODE { ROSHARE_OWNER = 'O', ROSHARE_READ = 'R' };
+
+/* Argument of SetViewChkOpt: WITH CHECK OPTION and WITH LOCAL CHECK OPTION
+ * pass 'Y', WITH CASCADED CHECK OPTION 'C'. */
+enum VIEW_CHECK_OPTION { VIEW_CHECK_LOCAL = 'Y', VIEW_CHECK_CASCADED = 'C' };
+
+/* Argument of SetAliasFlag: the statement that made the alternative name. */
+enum ALT_NAME_KIND { ALT_NAME_ALIAS = 'A', ALT_NAME_SYNONYM = 'S' };
+
+/* Last argument of the set...CL calls. */
+enum DESCRIPTION_KIND { DESCRIPTION_LABEL = 0, DESCRIPTION_COMMENT = 1 };
 
 /* Object kinds of COMMENT ON and LABEL ON (CommentType, LabelType), each of
  * which picks the set...CL call that receives the text. LABEL ON names only

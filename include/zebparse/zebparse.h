@@ -126,6 +126,29 @@ ZEB_API void initarea(void);                  /* create the first string area */
 ZEB_API void fareas(void);                    /* free all string areas */
 ZEB_API void ignore(long count);              /* skip count source lines */
 
+/* One message as the diagnostics pass printed it. Positions count from 1,
+ * columns in bytes: line and column where the message begins (a range's
+ * first byte, or the token's); end_line and end_column at the last byte of
+ * the token it is attached to (the end of a range, or of the one token). */
+typedef struct ZebPrintedMessage {
+    unsigned line;
+    unsigned column;
+    unsigned end_line;
+    unsigned end_column;
+    unsigned char severity; /* ZEB_SEVERITY_ERROR or ZEB_SEVERITY_WARNING */
+    unsigned char code;     /* a ZebMessageCode */
+    unsigned char range;    /* 1: a range message, 0: a single-token one */
+    const char* text;       /* the text as printed, "*** Syntax Error: ...", NUL-terminated */
+} ZebPrintedMessage;
+
+/* The messages the last diagnostics pass printed, in printed order (absorbed
+ * and dropped ones are not printed), and their number in count; null when
+ * none. entry() makes the pass when the run recorded a message or `list` is
+ * set. The list is emptied when a run records its first message and when a
+ * pass begins, so a run that does neither (no message, no listing) leaves
+ * the previous pass's list as it was; the texts live as long as the list. */
+ZEB_API const ZebPrintedMessage* zeb_printed_messages(int* count);
+
 /* Semantic action dispatcher. */
 ZEB_API int sqlnp_tkactn(Token_* token, unsigned long stack_position);
 ZEB_API extern Token_* pTkn;  /* operand 1 of the rule being performed */

@@ -1,5 +1,5 @@
-// The smallest host: names the source, asks for the statistics, records the
-// population calls on standard output and runs the parser once.
+// The smallest host: the stand-ins record the population calls on standard
+// output; one run over the source named on the command line, with statistics.
 #include <stdio.h>
 
 #include "zebhost.h"
@@ -11,7 +11,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     zebhost_set_call_sink(stdout);
-    zebhost_bind_linked_library();
     fn = argv[1];
     stats = 1;
     int status = 0;

@@ -10,6 +10,8 @@
 
 #include "zebhost.h"
 #include "zebparse/popgen.h"
+#include "zebparse/workspace.h"
+#include "zebparse/zebparse.h"
 
 namespace {
 
@@ -87,6 +89,115 @@ TEST_F(CallObserverTest, TextLinesGoOnBesideTheObserver) {
     EXPECT_EQ(text, "PopIndex_SetName(\"Q\", \"IX\")\n");
     ASSERT_EQ(seen_.size(), 1u);
     EXPECT_EQ(seen_[0].args, "s:Q s:IX");
+}
+
+// Parses text with whatever the recorder is bound to, as entry() does.
+void parse_as_bound(const std::string& text) {
+    FILE* source = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), source);
+    std::rewind(source);
+    srcfile = source;
+    msgcnt = 0;
+    initlex();
+    parser();
+    exitlex();
+    std::fclose(source);
+    srcfile = nullptr;
+    DestroyAnchor();
+    ResetTableGlobals();
+}
+
+// The index waits for its table through ProcessingIndex, which the recorder
+// can set only when bound: setting the observer binds it.
+TEST_F(CallObserverTest, SettingTheObserverBindsTheLinkedLibrary) {
+    zebhost_set_call_observer(nullptr, nullptr);
+    zebhost_bind_library(nullptr);
+    zebhost_set_call_observer(observe, &seen_);
+    parse_as_bound("CREATE INDEX Q.IX ON Q.T (A);\n");
+    ProcessingIndex = 0;
+    std::vector<std::string> names;
+    for (const Seen& s : seen_) names.push_back(s.name + "(" + s.args + ")");
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "PopIndex_Create()", "PopIndex_SetName(s:Q s:IX)",
+                         "PopIndex_LinkTable(s:Q s:T)", "PopIndex_LinkColumn(s:A i:0)",
+                         "PopIndex_SetInfo()"}));
+}
+
+// The codes popgen.h names are the values the library passes: each clause
+// below makes the call named with the constant given.
+TEST_F(CallObserverTest, NamedCodesAreTheValuesPassed) {
+    const struct {
+        const char* clause;
+        const char* call;
+        std::string args;
+    } rows[] = {
+        {"CREATE DATABASE D ROSHARE OWNER;", "PopDB_SetROShare",
+         "c:" + std::to_string(ROSHARE_OWNER)},
+        {"CREATE DATABASE D ROSHARE READ;", "PopDB_SetROShare",
+         "c:" + std::to_string(ROSHARE_READ)},
+        {"CREATE TABLESPACE S USING VCAT C;", "PopBlock_SetName",
+         "s:C u:" + std::to_string(BLOCK_NAME_VCAT)},
+        {"CREATE TABLESPACE S USING STOGROUP G;", "PopBlock_SetName",
+         "s:G u:" + std::to_string(BLOCK_NAME_STOGROUP)},
+        {"CREATE TABLESPACE S IN D CLOSE YES;", "PopTS_SetCloseFlag",
+         "i:" + std::to_string(POP_FLAG_YES)},
+        {"CREATE TABLESPACE S IN D COMPRESS NO;", "PopTS_SetCompressFlag",
+         "i:" + std::to_string(POP_FLAG_NO)},
+        {"CREATE UNIQUE WHERE NOT NULL INDEX I ON T (A);", "PopIndex_SetWhereNotNull",
+         "i:" + std::to_string(POP_FLAG_YES)},
+        {"CREATE INDEX I ON T (A);", "PopIndex_LinkColumn",
+         "s:A i:" + std::to_string(INDEX_COLUMN_UNORDERED)},
+        {"CREATE INDEX I ON T (A ASC);", "PopIndex_LinkColumn",
+         "s:A i:" + std::to_string(INDEX_COLUMN_ASC)},
+        {"CREATE INDEX I ON T (A DESC);", "PopIndex_LinkColumn",
+         "s:A i:" + std::to_string(INDEX_COLUMN_DESC)},
+        {"CREATE INDEX I ON T (A) PIECESIZE 4 K;", "PopIndex_SetPieceType",
+         "c:" + std::to_string(PIECESIZE_K)},
+        {"CREATE INDEX I ON T (A) PIECESIZE 4 M;", "PopIndex_SetPieceType",
+         "c:" + std::to_string(PIECESIZE_M)},
+        {"CREATE INDEX I ON T (A) PIECESIZE 4 G;", "PopIndex_SetPieceType",
+         "c:" + std::to_string(PIECESIZE_G)},
+        {"CREATE INDEX I ON T (A) CLUSTER (PART 1 VALUES ('X'));", "PopIndexPart_SetValue",
+         "s:X i:" + std::to_string(LIMIT_VALUE_STRING)},
+        {"CREATE INDEX I ON T (A) CLUSTER (PART 1 VALUES (7));", "PopIndexPart_SetValue",
+         "s:7 i:" + std::to_string(LIMIT_VALUE_OTHER)},
+        {"CREATE VIEW V AS SELECT A FROM T WITH CHECK OPTION;", "SetViewChkOpt",
+         "c:" + std::to_string(VIEW_CHECK_LOCAL)},
+        {"CREATE VIEW V AS SELECT A FROM T WITH CASCADED CHECK OPTION;", "SetViewChkOpt",
+         "c:" + std::to_string(VIEW_CHECK_CASCADED)},
+        {"CREATE ALIAS A FOR T;", "SetAliasFlag", "c:" + std::to_string(ALT_NAME_ALIAS)},
+        {"CREATE SYNONYM S FOR T;", "SetAliasFlag", "c:" + std::to_string(ALT_NAME_SYNONYM)},
+        {"LABEL ON TABLE T IS 'x';", "setTableCL",
+         "s:T s: s:x i:" + std::to_string(DESCRIPTION_LABEL)},
+        {"COMMENT ON TABLE T IS 'x';", "setTableCL",
+         "s:T s: s:x i:" + std::to_string(DESCRIPTION_COMMENT)},
+    };
+    for (const auto& row : rows) {
+        seen_.clear();
+        parse_as_bound(std::string(row.clause) + "\n");
+        ProcessingIndex = 0;
+        TarzebPopGenTool::ProcessingAltName = 0;
+        std::string found;
+        for (const Seen& s : seen_)
+            if (s.name == row.call) found = s.args;
+        EXPECT_EQ(found, row.args) << row.clause;
+    }
+}
+
+TEST(CallObserverDeathTest, WatchingWithoutABindingStopsTheProgram) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(
+        {
+            zebhost_bind_library(nullptr);
+            zebhost_set_call_observer_of(nullptr, observe, nullptr);
+        },
+        "a call observer without a library binding");
+    EXPECT_DEATH(
+        {
+            zebhost_bind_library(nullptr);
+            zebhost_set_call_sink_of(nullptr, stderr);
+        },
+        "a call sink without a library binding");
 }
 
 TEST_F(CallObserverTest, NoObserverNoCalls) {

@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "cli/json_writer.h"
 
 using Json = nlohmann::json;
 
@@ -112,12 +115,121 @@ std::vector<TextCall> read_text_calls(const std::string& path) {
     return calls;
 }
 
-std::vector<Json> read_json_calls(const std::string& path) {
+std::vector<Json> read_json_records(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<Json> calls;
+    std::vector<Json> records;
     std::string line;
-    while (std::getline(in, line)) calls.push_back(Json::parse(line));  // throws on bad JSON
-    return calls;
+    while (std::getline(in, line)) records.push_back(Json::parse(line));  // throws on bad JSON
+    return records;
+}
+
+// A validator for the part of JSON Schema that docs/records.schema.json uses:
+// $ref into $defs, oneOf, type, enum, minimum, properties, required,
+// additionalProperties false and items. Returns what does not match, or "".
+class Schema {
+public:
+    explicit Schema(const Json& root) : root_(root) {}
+
+    std::string check(const Json& value) const { return check(root_, value, "$"); }
+
+private:
+    const Json& resolve(const Json& schema) const {
+        if (!schema.contains("$ref")) return schema;
+        std::string ref = schema.at("$ref").get<std::string>();
+        const std::string prefix = "#/$defs/";
+        if (ref.compare(0, prefix.size(), prefix) != 0) throw std::runtime_error("ref " + ref);
+        return resolve(root_.at("$defs").at(ref.substr(prefix.size())));
+    }
+    static bool has_type(const Json& value, const std::string& type) {
+        if (type == "object") return value.is_object();
+        if (type == "array") return value.is_array();
+        if (type == "string") return value.is_string();
+        if (type == "integer") return value.is_number_integer();
+        if (type == "null") return value.is_null();
+        throw std::runtime_error("type " + type);
+    }
+    std::string check(const Json& in, const Json& value, const std::string& at) const {
+        const Json& schema = resolve(in);
+        if (schema.contains("oneOf")) {
+            int matching = 0;
+            for (const Json& alternative : schema.at("oneOf"))
+                if (check(alternative, value, at).empty()) ++matching;
+            if (matching != 1) return at + ": matches " + std::to_string(matching) + " of oneOf";
+        }
+        if (schema.contains("type")) {
+            const Json& type = schema.at("type");
+            bool ok = false;
+            if (type.is_string())
+                ok = has_type(value, type.get<std::string>());
+            else
+                for (const Json& t : type) ok = ok || has_type(value, t.get<std::string>());
+            if (!ok) return at + ": not of type " + type.dump();
+        }
+        if (schema.contains("enum")) {
+            bool ok = false;
+            for (const Json& e : schema.at("enum")) ok = ok || e == value;
+            if (!ok) return at + ": " + value.dump() + " not in " + schema.at("enum").dump();
+        }
+        if (schema.contains("minimum") && value.is_number() &&
+            value.get<double>() < schema.at("minimum").get<double>())
+            return at + ": below the minimum";
+        if (value.is_object()) {
+            const Json properties = schema.value("properties", Json::object());
+            for (const Json& name : schema.value("required", Json::array()))
+                if (!value.contains(name.get<std::string>()))
+                    return at + ": lacks " + name.get<std::string>();
+            for (auto& [name, member] : value.items()) {
+                if (properties.contains(name)) {
+                    std::string failure = check(properties.at(name), member, at + "." + name);
+                    if (!failure.empty()) return failure;
+                } else if (schema.value("additionalProperties", true) == false) {
+                    return at + ": has " + name + ", which the schema does not list";
+                }
+            }
+        }
+        if (value.is_array() && schema.contains("items")) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                std::string failure =
+                    check(schema.at("items"), value[i], at + "[" + std::to_string(i) + "]");
+                if (!failure.empty()) return failure;
+            }
+        }
+        return "";
+    }
+
+    const Json& root_;
+};
+
+const Json& records_schema() {
+    static const Json schema = [] {
+        std::ifstream in(std::string(ZEB_SOURCE_DIR) + "/docs/records.schema.json");
+        return Json::parse(in);
+    }();
+    return schema;
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the tool in a fresh directory on source (a file of the repository, or
+// text when inline); its standard output and error go to out and err there.
+std::string run_tool(const std::string& name, const std::string& source, bool inline_text,
+                     const std::string& options) {
+    std::string dir = std::string(ZEB_BINARY_DIR) + "/tests/json-calls/" + name;
+    EXPECT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    if (inline_text)
+        std::ofstream(dir + "/case.sql", std::ios::binary) << source;
+    else
+        EXPECT_EQ(system(("cp '" + std::string(ZEB_SOURCE_DIR) + "/" + source + "' '" + dir +
+                          "/case.sql'")
+                             .c_str()),
+                  0);
+    system(("cd '" + dir + "' && '" + ZEB_TOOL + "' " + options + " case.sql >out 2>err").c_str());
+    return dir;
 }
 
 // The bytes a JSON string stands for: one byte per character below U+0100.
@@ -247,6 +359,23 @@ void expect_workspace(const Json& workspace, TextCall& text, const std::string& 
     }
 }
 
+// The tool's writer against a JSON parser: every byte value, inside a string
+// and as a member name, comes back as the Latin-1 character of that value,
+// and the text written is ASCII.
+TEST(JsonWriter, EveryByteSurvivesInAsciiText) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    JsonWriter out;
+    out.begin_object().key("bytes").string(all).key("empty").string("");
+    out.key("list").begin_array().number(-1).null().begin_object().end_object();
+    out.begin_array().end_array().number(4294967295LL).end_array().end_object();
+    for (char c : out.text()) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << int(c);
+    Json parsed = Json::parse(out.text());
+    EXPECT_EQ(bytes_of(parsed.at("bytes")), all);
+    EXPECT_EQ(parsed.at("empty"), "");
+    EXPECT_EQ(parsed.at("list"), Json::parse("[-1,null,{},[],4294967295]"));
+}
+
 struct Case {
     const char* name;
     const char* source;   // relative to the repository
@@ -269,18 +398,21 @@ class JsonCalls : public ::testing::TestWithParam<Case> {};
 
 TEST_P(JsonCalls, CarryTheTextCalls) {
     const Case& c = GetParam();
-    std::string dir = std::string(ZEB_BINARY_DIR) + "/tests/json-calls/" + c.name;
-    std::string prefix = "cd '" + dir + "' && '" + ZEB_TOOL + "' " + c.options;
-    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp '" + ZEB_SOURCE_DIR +
-                      "/" + c.source + "' '" + dir + "/case.sql'")
-                         .c_str()),
-              0);
-    // The runs may report errors (exit 12); only the calls matter here.
-    system((prefix + " --calls=case.calls case.sql >/dev/null 2>&1").c_str());
-    system((prefix + " --calls=case.jsonl --format=json case.sql >/dev/null 2>&1").c_str());
+    // The runs may report errors (exit 12); here the calls matter.
+    std::string options = std::string(c.options) + " --calls=case.calls";
+    std::string dir = run_tool(c.name, c.source, false, options);
+    system(("cd '" + dir + "' && '" + ZEB_TOOL + "' " + c.options +
+            " --calls=case.jsonl --format=json case.sql >/dev/null 2>&1")
+               .c_str());
 
     std::vector<TextCall> text = read_text_calls(dir + "/case.calls");
-    std::vector<Json> json = read_json_calls(dir + "/case.jsonl");
+    std::vector<Json> json = read_json_records(dir + "/case.jsonl");
+    for (size_t i = 0; i < json.size(); ++i)
+        EXPECT_EQ(Schema(records_schema()).check(json[i]), "") << "record " << i + 1;
+    // The calls, then the diagnostics and the outcome.
+    ASSERT_FALSE(json.empty());
+    EXPECT_TRUE(json.back().contains("outcome"));
+    while (!json.empty() && !json.back().contains("call")) json.pop_back();
     ASSERT_FALSE(text.empty());
     ASSERT_EQ(json.size(), text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -299,6 +431,67 @@ TEST_P(JsonCalls, CarryTheTextCalls) {
         else
             EXPECT_FALSE(json[i].contains("workspace")) << where;
     }
+}
+
+// A run with calls and diagnostics of each kind, its records on standard
+// output: every line is JSON and a record of the schema; the calls come
+// first, then the diagnostics in printed order, then the outcome; the
+// library's own output, banner to summary, is on standard error.
+TEST(JsonRecords, MixedRunIsPureJsonLinesOfTheSchema) {
+    const std::string source =
+        "CREATE TABLE PAY.LOC (ID INTEGER,, CITY CHAR(20));\n"
+        "CREATE INDEX X ON PAY.LOC (ID);\n"
+        "SELECT 12AB FROM T;\n"
+        "CREATE TABLE T2 (A INT B C D E F G, PRIMARY KEY (A));\n"
+        "COMMENT ON TABLE T2 IS 'caf\xE9';\n";
+    std::string dir = run_tool("mixed", source, true, "--calls --format=json");
+    const std::string out = read_text(dir + "/out");
+    for (char c : out) ASSERT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << int(c);
+    std::vector<Json> records = read_json_records(dir + "/out");
+    const Schema schema(records_schema());
+    std::vector<std::string> kinds;
+    for (const Json& r : records) {
+        EXPECT_EQ(schema.check(r), "") << r.dump();
+        for (const char* kind : {"call", "diagnostic", "outcome"})
+            if (r.contains(kind)) kinds.push_back(kind);
+    }
+    ASSERT_EQ(kinds.size(), 15u);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.begin() + 10, "call"), 10);
+    EXPECT_EQ(std::count(kinds.begin() + 10, kinds.end() - 1, "diagnostic"), 4);
+    EXPECT_EQ(kinds.back(), "outcome");
+
+    const Json expected_diagnostics = Json::parse(R"([
+        {"file":"case.sql","line":1,"column":34,"severity":"error","code":5,
+         "text":"*** Syntax Error: Unexpected symbol ignored"},
+        {"file":"case.sql","line":3,"column":8,"severity":"error","code":12,
+         "text":"*** Lexical Error: Separator expected after this token"},
+        {"file":"case.sql","line":4,"column":26,"severity":"error","code":4,
+         "text":"*** Syntax Error: REFERENCES expected instead of this token"},
+        {"file":"case.sql","line":4,"column":30,"end_line":4,"end_column":34,
+         "severity":"error","code":5,"text":"*** Syntax Error: Unexpected input discarded"}])");
+    for (size_t i = 0; i < expected_diagnostics.size(); ++i)
+        EXPECT_EQ(records[10 + i].at("diagnostic"), expected_diagnostics[i]);
+    EXPECT_EQ(records.back().at("outcome"),
+              Json::parse(R"({"severity":12,"errors":4,"warnings":0})"));
+    EXPECT_EQ(bytes_of(records[9].at("args")[2]), "caf\xE9");
+
+    const std::string err = read_text(dir + "/err");
+    EXPECT_EQ(err.rfind("SQL2 zebparse SQL DDL parser 0.1\n\nInput file: case.sql\n", 0), 0u) << err;
+    EXPECT_NE(err.find("*** Syntax Error: Unexpected symbol ignored"), std::string::npos);
+    EXPECT_NE(err.find("Parsing completed with 0 warning(s) and 4 error(s)\n"), std::string::npos);
+}
+
+// The validator is no formality: records the schema does not describe fail.
+TEST(JsonRecords, SchemaRefusesWhatItDoesNotList) {
+    const Schema schema(records_schema());
+    EXPECT_EQ(schema.check(Json::parse(R"({"call":"PopTS_Create","args":[]})")), "");
+    EXPECT_NE(schema.check(Json::parse(R"({"call":"PopTS_Create","args":[],"extra":1})")), "");
+    EXPECT_NE(schema.check(Json::parse(R"({"call":"PopTS_Create"})")), "");
+    EXPECT_NE(schema.check(Json::parse(R"({"call":"X","args":[1.5]})")), "");
+    EXPECT_NE(schema.check(Json::parse(R"({"outcome":{"severity":3,"errors":0,"warnings":0}})")), "");
+    EXPECT_NE(schema.check(Json::parse(
+                  R"({"diagnostic":{"file":"f","line":1,"column":1,"severity":"fatal","code":1,"text":""}})")),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, JsonCalls, ::testing::ValuesIn(cases),
