@@ -10,6 +10,7 @@
 
 #include "actions/actions.h"
 #include "lexer/source.h"
+#include "table_constants.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
 
@@ -20,10 +21,6 @@ char LabelType = 0;
 
 using Pop = TarzebPopGenTool;
 using String = TarzebPopGenTool::String;
-
-/* Terminal number of CHAR_STRING_LITERAL: a partition limit written as a
- * string is flagged as one. */
-static const short kCharStringLiteral = 9;
 
 /* A text argument also leaves its token in pTkn, where the host looks for the
  * token behind the last string it was given. */
@@ -146,8 +143,9 @@ static void query_expr(Token_* const* operand) {
 }
 
 static void partition_value(Token_* literal) {
-    const int is_string = literal != nullptr && literal->kind == kCharStringLiteral;
-    Pop::PopIndexPart_SetValue(text_arg(literal), is_string);
+    // A partition limit written as a string is flagged as one.
+    const bool is_string = literal != nullptr && literal->kind == T_CHAR_STRING_LITERAL;
+    Pop::PopIndexPart_SetValue(text_arg(literal), is_string ? LIMIT_VALUE_STRING : LIMIT_VALUE_OTHER);
 }
 
 #define ACTION(rule, body) {rule, [](Token_* const* op) { (void)op; body; }}
@@ -158,14 +156,14 @@ const RuleAction zp_population_rule_actions[] = {
     ACTION(1341, Pop::PopBlock_SetPctfree(zp_count_as_unsigned(op[2]))),
     ACTION(1343, Pop::PopBlock_SetGBPcache(GBPCACHE_CHANGED)),
     ACTION(1344, Pop::PopBlock_SetGBPcache(GBPCACHE_ALL)),
-    ACTION(1345, Pop::PopBlock_SetName(text_arg(op[2]), 0)),
-    ACTION(1346, Pop::PopBlock_SetName(text_arg(op[2]), 0)),
-    ACTION(1347, Pop::PopBlock_SetName(text_arg(op[2]), 1)),
-    ACTION(1348, Pop::PopBlock_SetName(text_arg(op[2]), 1)),
+    ACTION(1345, Pop::PopBlock_SetName(text_arg(op[2]), BLOCK_NAME_VCAT)),
+    ACTION(1346, Pop::PopBlock_SetName(text_arg(op[2]), BLOCK_NAME_VCAT)),
+    ACTION(1347, Pop::PopBlock_SetName(text_arg(op[2]), BLOCK_NAME_STOGROUP)),
+    ACTION(1348, Pop::PopBlock_SetName(text_arg(op[2]), BLOCK_NAME_STOGROUP)),
     ACTION(1351, Pop::PopBlock_SetPriqty(zp_count_as_unsigned(op[2]))),
     ACTION(1352, Pop::PopBlock_SetSecqty(zp_count_as_unsigned(op[2]))),
-    ACTION(1353, Pop::PopBlock_SetEraseFlag(1)),
-    ACTION(1354, Pop::PopBlock_SetEraseFlag(0)),
+    ACTION(1353, Pop::PopBlock_SetEraseFlag(POP_FLAG_YES)),
+    ACTION(1354, Pop::PopBlock_SetEraseFlag(POP_FLAG_NO)),
 
     /* CREATE STOGROUP. */
     ACTION(1255, Pop::PopSG_LinkVCAT(text_arg(op[2]))),
@@ -178,8 +176,8 @@ const RuleAction zp_population_rule_actions[] = {
     /* CREATE DATABASE. */
     ACTION(1265, Pop::PopDB_Create(text_arg(op[3]))),
     ACTION(1268, Pop::PopDB_LinkBufpool(text_arg(op[2]))),
-    ACTION(1269, Pop::PopDB_SetROShare('O')),
-    ACTION(1270, Pop::PopDB_SetROShare('R')),
+    ACTION(1269, Pop::PopDB_SetROShare(ROSHARE_OWNER)),
+    ACTION(1270, Pop::PopDB_SetROShare(ROSHARE_READ)),
     ACTION(1271, Pop::PopDB_SetWorkFile(String())),
     ACTION(1272, Pop::PopDB_SetWorkFile(text_arg(op[4]))),
     ACTION(1273, Pop::PopDB_LinkStogroup(text_arg(op[2]))),
@@ -205,18 +203,18 @@ const RuleAction zp_population_rule_actions[] = {
     ACTION(1231, Pop::PopTS_SetLockmax(LOCKMAX_SYSTEM, 0)),
     ACTION(1232, Pop::PopTS_SetLockmax(LOCKMAX_NUMBER, zp_count_as_int(op[2]))),
     ACTION(1233, Pop::PopTS_LinkBufpool(text_arg(op[2]))),
-    ACTION(1234, Pop::PopTS_SetCloseFlag(1)),
-    ACTION(1235, Pop::PopTS_SetCloseFlag(0)),
+    ACTION(1234, Pop::PopTS_SetCloseFlag(POP_FLAG_YES)),
+    ACTION(1235, Pop::PopTS_SetCloseFlag(POP_FLAG_NO)),
     ACTION(1236, Pop::PopTS_SetDsetpass(text_arg(op[2]))),
-    ACTION(1237, Pop::PopTS_SetCompressFlag(0)),
-    ACTION(1238, Pop::PopTS_SetCompressFlag(1)),
+    ACTION(1237, Pop::PopTS_SetCompressFlag(POP_FLAG_NO)),
+    ACTION(1238, Pop::PopTS_SetCompressFlag(POP_FLAG_YES)),
     ACTION(1239, Pop::PopTS_SetCCSID(ccsid_char(op[2]))),
-    ACTION(1240, Pop::PopTS_SetLockpartFlag(0)),
-    ACTION(1241, Pop::PopTS_SetLockpartFlag(1)),
+    ACTION(1240, Pop::PopTS_SetLockpartFlag(POP_FLAG_NO)),
+    ACTION(1241, Pop::PopTS_SetLockpartFlag(POP_FLAG_YES)),
     ACTION(1242, Pop::PopTS_SetMaxRows(zp_count_as_unsigned(op[2]))),
     ACTION(1245, Pop::PopTS_LinkPartition(zp_count_as_unsigned(op[2]))),
-    ACTION(1250, Pop::PopTSPart_SetCompressFlag(0)),
-    ACTION(1251, Pop::PopTSPart_SetCompressFlag(1)),
+    ACTION(1250, Pop::PopTSPart_SetCompressFlag(POP_FLAG_NO)),
+    ACTION(1251, Pop::PopTSPart_SetCompressFlag(POP_FLAG_YES)),
     ACTION(1405, Pop::PopTS_Create()),
     ACTION(1414, Pop::PopTS_SetManager(TS_MANAGED_SYSTEM)),
     ACTION(1415, Pop::PopTS_SetManager(TS_MANAGED_SYSTEM)),
@@ -227,13 +225,13 @@ const RuleAction zp_population_rule_actions[] = {
     ACTION(1390, Pop::PopIndex_SetIndexType(zp_token_text(op[2]))),
     ACTION(1391, Pop::PopIndex_Create()),
     ACTION(1392, Pop::PopIndex_Create(); Pop::PopIndex_SetUnique();
-           Pop::PopIndex_SetWhereNotNull(0)),
+           Pop::PopIndex_SetWhereNotNull(POP_FLAG_NO)),
     ACTION(1393, Pop::PopIndex_Create(); Pop::PopIndex_SetUnique();
-           Pop::PopIndex_SetWhereNotNull(1)),
+           Pop::PopIndex_SetWhereNotNull(POP_FLAG_YES)),
     ACTION(42, Pop::PopIndex_SetName(name_part(zebcreator), name_part(zebname))),
-    ACTION(1396, Pop::PopIndex_LinkColumn(text_arg(op[1]), 0)),
-    ACTION(1397, Pop::PopIndex_LinkColumn(text_arg(op[1]), 1)),
-    ACTION(1398, Pop::PopIndex_LinkColumn(text_arg(op[1]), 2)),
+    ACTION(1396, Pop::PopIndex_LinkColumn(text_arg(op[1]), INDEX_COLUMN_UNORDERED)),
+    ACTION(1397, Pop::PopIndex_LinkColumn(text_arg(op[1]), INDEX_COLUMN_ASC)),
+    ACTION(1398, Pop::PopIndex_LinkColumn(text_arg(op[1]), INDEX_COLUMN_DESC)),
     ACTION(1334, Pop::PopIndex_SetBlock()),
     ACTION(1363, partition_value(op[1])),
     ACTION(1364, partition_value(op[3])),
@@ -241,14 +239,14 @@ const RuleAction zp_population_rule_actions[] = {
     ACTION(1356, Pop::PopIndex_SetClusterFlag()),
     ACTION(1375, Pop::PopIndex_SetSubpages(zp_count_as_int(op[2]))),
     ACTION(1377, Pop::PopIndex_LinkBufpool(text_arg(op[1]))),
-    ACTION(1378, Pop::PopIndex_SetCloseFlag(1)),
-    ACTION(1379, Pop::PopIndex_SetCloseFlag(0)),
+    ACTION(1378, Pop::PopIndex_SetCloseFlag(POP_FLAG_YES)),
+    ACTION(1379, Pop::PopIndex_SetCloseFlag(POP_FLAG_NO)),
     ACTION(1380, Pop::PopIndex_SetDsetpass(text_arg(op[2]))),
-    ACTION(1382, Pop::PopIndex_SetDeferFlag(1)),
-    ACTION(1383, Pop::PopIndex_SetDeferFlag(0)),
-    ACTION(1385, Pop::PopIndex_SetPieceType('K')),
-    ACTION(1386, Pop::PopIndex_SetPieceType('M')),
-    ACTION(1387, Pop::PopIndex_SetPieceType('G')),
+    ACTION(1382, Pop::PopIndex_SetDeferFlag(POP_FLAG_YES)),
+    ACTION(1383, Pop::PopIndex_SetDeferFlag(POP_FLAG_NO)),
+    ACTION(1385, Pop::PopIndex_SetPieceType(PIECESIZE_K)),
+    ACTION(1386, Pop::PopIndex_SetPieceType(PIECESIZE_M)),
+    ACTION(1387, Pop::PopIndex_SetPieceType(PIECESIZE_G)),
     ACTION(1384, Pop::PopIndex_SetPiecesize(zp_count_as_unsigned(op[2]))),
     ACTION(1332, Pop::PopIndex_SetInfo()),
 
@@ -258,13 +256,13 @@ const RuleAction zp_population_rule_actions[] = {
     ACTION(41, Pop::AddViewName(name_part(zebcreator), name_part(zebname))),
     ACTION(779, Pop::AddViewColName(text_arg(op[1]))),
     {411, query_expr},
-    ACTION(774, Pop::SetViewChkOpt('Y')),
-    ACTION(775, Pop::SetViewChkOpt('C')),
-    ACTION(776, Pop::SetViewChkOpt('Y')),
+    ACTION(774, Pop::SetViewChkOpt(VIEW_CHECK_LOCAL)),
+    ACTION(775, Pop::SetViewChkOpt(VIEW_CHECK_CASCADED)),
+    ACTION(776, Pop::SetViewChkOpt(VIEW_CHECK_LOCAL)),
     {1400, alt_name},
     {1402, alt_name},
-    ACTION(1399, Pop::SetAliasFlag('A')),
-    ACTION(1401, Pop::SetAliasFlag('S')),
+    ACTION(1399, Pop::SetAliasFlag(ALT_NAME_ALIAS)),
+    ACTION(1401, Pop::SetAliasFlag(ALT_NAME_SYNONYM)),
 
     /* COMMENT ON, LABEL ON and SET CURRENT SQLID. */
     ACTION(1454, Pop::resetCLRelDef()),
@@ -279,10 +277,10 @@ const RuleAction zp_population_rule_actions[] = {
     ACTION(1471, CommentType = DESCRIBED_DISTINCT_TYPE),
     ACTION(1472, CommentType = DESCRIBED_TABLESPACE),
     ACTION(1473, CommentType = DESCRIBED_CONSTRAINT),
-    ACTION(1452, describe_object(LabelType, text_arg(op[4]), 0)),
-    ACTION(1461, describe_object(CommentType, text_arg(op[4]), 1)),
-    ACTION(1457, describe_column(op, 0)),
-    ACTION(1466, describe_column(op, 1)),
+    ACTION(1452, describe_object(LabelType, text_arg(op[4]), DESCRIPTION_LABEL)),
+    ACTION(1461, describe_object(CommentType, text_arg(op[4]), DESCRIPTION_COMMENT)),
+    ACTION(1457, describe_column(op, DESCRIPTION_LABEL)),
+    ACTION(1466, describe_column(op, DESCRIPTION_COMMENT)),
     ACTION(1083, Pop::Pop_SetSqlid(text_arg(op[5]))),
 };
 

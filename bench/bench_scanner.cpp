@@ -2,12 +2,15 @@
 // then lexes it to the end (initlex + sqlnp_gettok, as the lexing-only mode
 // does) several times and reports the best run in MB/s (10^6 bytes) and
 // tokens/s, with and without the read, and the first run on its own (the
-// later ones reuse memory the allocator has already mapped).
+// later ones reuse memory the allocator has already mapped). The same source
+// is then lexed under the current dialect, and so is one of the same
+// statements written as current DDL is: block comments, numbers glued to
+// their units.
 //
 //   bench_scanner [megabytes=32] [runs=7] [--write=FILE]
 //
-// With --write the source is also written to FILE, for timing the tool's
-// lexing-only mode (zebparse --lex FILE) on the same text.
+// With --write the base source is also written to FILE, for timing the
+// tool's lexing-only mode (zebparse --lex FILE) on the same text.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <string>
 
+#include "lexer/scanner.h"
 #include "zebparse/zebparse.h"
 
 namespace {
@@ -40,9 +44,13 @@ std::string column_name(Random& r) {
     return name;
 }
 
-void append_statements(std::string& out, int n, Random& r) {
+// With current_forms the comments are block comments and the quantities
+// carry glued units; the random choices stay the same.
+void append_statements(std::string& out, int n, Random& r, bool current_forms) {
     std::string t = "ORDERS_" + std::to_string(n);
-    out += "-- Table " + t + ": orders of region " + std::to_string(n % 97) + "\n";
+    const std::string unit = current_forms ? "K" : "";
+    const std::string note = "Table " + t + ": orders of region " + std::to_string(n % 97);
+    out += current_forms ? "/* " + note + " */\n" : "-- " + note + "\n";
     out += "CREATE TABLE PROD." + t + "\n  (ORDER_ID        INTEGER NOT NULL,\n";
     int columns = 6 + static_cast<int>(r.next(8));
     for (int c = 0; c < columns; ++c) {
@@ -64,54 +72,39 @@ void append_statements(std::string& out, int n, Random& r) {
            " (CUSTOMER_ID) REFERENCES PROD.CUSTOMER ON DELETE RESTRICT)\n";
     out += "  IN DB001.TS" + std::to_string(n) + ";\n";
     out += "CREATE UNIQUE INDEX PROD.X" + t + "\n  ON PROD." + t +
-           " (ORDER_ID ASC)\n  USING STOGROUP SG1 PRIQTY 720 SECQTY 360\n"
-           "  BUFFERPOOL BP0 CLOSE NO;\n";
+           " (ORDER_ID ASC)\n  USING STOGROUP SG1 PRIQTY 720" + unit + " SECQTY 360" + unit +
+           "\n  BUFFERPOOL BP0 CLOSE NO;\n";
     out += "CREATE VIEW PROD.V" + t + " (ID, TOTAL) AS\n  SELECT ORDER_ID, AMOUNT * 1.5E0\n"
            "  FROM PROD." + t + "\n  WHERE STATUS <> 'X' AND :HOST-VAR IS NOT NULL;\n";
     out += "COMMENT ON TABLE PROD." + t + " IS 'Orders of region " + std::to_string(n % 97) +
            ", kept for 7 years';\n";
     out += "LABEL ON COLUMN PROD." + t + ".ORDER_ID IS \"Order number\";\n";
-    out += "CREATE TABLESPACE TS" + std::to_string(n) +
-           " IN DB001\n  USING STOGROUP SG1 PRIQTY 48 SECQTY 48\n"
-           "  SEGSIZE 32 LOCKSIZE PAGE;\n\n";
+    out += "CREATE TABLESPACE TS" + std::to_string(n) + " IN DB001\n  USING STOGROUP SG1 PRIQTY 48" +
+           unit + " SECQTY 48" + unit + (current_forms ? " /* kilobytes */" : "") +
+           "\n  SEGSIZE 32 LOCKSIZE PAGE;\n\n";
+}
+
+std::string make_source(size_t bytes, bool current_forms) {
+    std::string source;
+    Random random;
+    for (int n = 1; source.size() < bytes; ++n) append_statements(source, n, random, current_forms);
+    return source;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const char* write_to = nullptr;
-    if (argc > 1 && strncmp(argv[argc - 1], "--write=", 8) == 0) write_to = argv[--argc] + 8;
-    double megabytes = argc > 1 ? atof(argv[1]) : 32;
-    int runs = argc > 2 ? atoi(argv[2]) : 7;
-    if (megabytes <= 0 || runs <= 0) {
-        fprintf(stderr, "usage: bench_scanner [megabytes] [runs]\n");
-        return 2;
-    }
-
-    std::string source;
-    Random random;
-    size_t target = static_cast<size_t>(megabytes * 1e6);
-    for (int n = 1; source.size() < target; ++n) append_statements(source, n, random);
-
-    if (write_to != nullptr) {
-        FILE* out = fopen(write_to, "wb");
-        if (out == nullptr || fwrite(source.data(), 1, source.size(), out) != source.size() ||
-            fclose(out) != 0) {
-            fprintf(stderr, "cannot write %s\n", write_to);
-            return 1;
-        }
-    }
-
+// Lexes the source runs times under the dialect and prints the figures;
+// false when the source cannot be put in a temporary file.
+bool measure(const char* title, const std::string& source, bool current_dialect, int runs) {
     FILE* file = tmpfile();
     if (file == nullptr || fwrite(source.data(), 1, source.size(), file) != source.size()) {
         fprintf(stderr, "cannot write the source\n");
-        return 1;
+        if (file != nullptr) fclose(file);
+        return false;
     }
-
+    zp_scanner_select_dialect(current_dialect);
     double best_total = 1e30, best_scan = 1e30, first_total = 0;
     long long tokens = 0;
     for (int run = 0; run < runs; ++run) {
@@ -138,13 +131,46 @@ int main(int argc, char** argv) {
     }
     srcfile = nullptr;
     fclose(file);
+    zp_scanner_select_dialect(false);
 
     double mb = source.size() / 1e6;
+    if (title != nullptr) printf("\n%s\n", title);
     printf("source: %.1f MB, %lld tokens, %u lines; best of %d runs\n", mb, tokens, curline - 1,
            runs);
     printf("first run:      %8.1f MB/s %8.1f Mtokens/s  (initlex + scan, fresh memory)\n",
            mb / first_total, tokens / first_total / 1e6);
     printf("initlex + scan: %8.1f MB/s %8.1f Mtokens/s\n", mb / best_total, tokens / best_total / 1e6);
     printf("scan only:      %8.1f MB/s %8.1f Mtokens/s\n", mb / best_scan, tokens / best_scan / 1e6);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* write_to = nullptr;
+    if (argc > 1 && strncmp(argv[argc - 1], "--write=", 8) == 0) write_to = argv[--argc] + 8;
+    double megabytes = argc > 1 ? atof(argv[1]) : 32;
+    int runs = argc > 2 ? atoi(argv[2]) : 7;
+    if (megabytes <= 0 || runs <= 0) {
+        fprintf(stderr, "usage: bench_scanner [megabytes] [runs]\n");
+        return 2;
+    }
+
+    const size_t bytes = static_cast<size_t>(megabytes * 1e6);
+    const std::string source = make_source(bytes, false);
+    if (write_to != nullptr) {
+        FILE* out = fopen(write_to, "wb");
+        if (out == nullptr || fwrite(source.data(), 1, source.size(), out) != source.size() ||
+            fclose(out) != 0) {
+            fprintf(stderr, "cannot write %s\n", write_to);
+            return 1;
+        }
+    }
+
+    if (!measure(nullptr, source, false, runs)) return 1;
+    if (!measure("current dialect, the same source:", source, true, runs)) return 1;
+    if (!measure("current dialect, the same statements in current forms:",
+                 make_source(bytes, true), true, runs))
+        return 1;
     return 0;
 }

@@ -5,7 +5,9 @@
 #include "actions/workspace_internal.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
+#include "messages/messages.h"
 #include "parser/tables.h"
+#include "lexer/scanner.h"
 
 #define ZEB_PRODUCT_BANNER "zebparse SQL DDL parser 0.1"
 
@@ -74,6 +76,7 @@ static void scan_only() {
 void entry(void) {
     // The dialect holds for the whole run, whatever the host sets during it.
     zp_select_tables(dialect != 0 ? zp_current_tables : zp_base_tables);
+    zp_scanner_select_dialect(dialect != 0);
     printf("%s %s\n", language, ZEB_PRODUCT_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
@@ -81,6 +84,7 @@ void entry(void) {
         throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     }
     msgcnt = 0;
+    zp_printed_reset();  // a run without messages shows none of the last run's
     printf("\nInput file: %s\n", source_name);
 
     srcfile = fopen(source_name, "r");

@@ -1,6 +1,8 @@
 /* Keyword tables: each keyword in lower case with its fold mask, and a hash
- * table that finds it. Both are built at compile time from keywords.def, so
- * the list stays the one place a keyword is named. */
+ * table that finds it. Both are built at compile time, once from keywords.def
+ * for the base dialect and once from keywords.def and keywords_current.def
+ * together for the current one, so the lists stay the one place a keyword is
+ * named and the base lookup is the same whatever the current dialect adds. */
 #include <stdint.h>
 #include <string.h>
 
@@ -8,6 +10,7 @@
 #include "lexer/keywords.h"
 #include "support/text.h"
 #include "table_constants.h"
+#include "table_constants_current.h"
 
 namespace {
 
@@ -22,8 +25,33 @@ constexpr Keyword kKeywords[] = {
 #undef KW
 };
 
+/* A TERMINAL that is no terminal of either grammar fails to compile here. */
+constexpr Keyword kCurrentOnlyKeywords[] = {
+#define KW(text, terminal) {#text, T_##terminal},
+#include "lexer/keywords_current.def"
+#undef KW
+};
+
 constexpr int kKeywordCount = sizeof kKeywords / sizeof kKeywords[0];
+constexpr int kCurrentOnlyCount = sizeof kCurrentOnlyKeywords / sizeof kCurrentOnlyKeywords[0];
 constexpr int kMaxLength = 27;
+
+/* The keywords a table set is built from: the base list, followed by the
+ * current dialect's own for the current set. */
+struct KeywordList {
+    const Keyword* base;
+    int base_count;
+    const Keyword* extra;
+    int extra_count;
+    constexpr int count() const { return base_count + extra_count; }
+    constexpr const Keyword& operator[](int k) const {
+        return k < base_count ? base[k] : extra[k - base_count];
+    }
+};
+
+constexpr KeywordList kBaseList{kKeywords, kKeywordCount, nullptr, 0};
+constexpr KeywordList kCurrentList{kKeywords, kKeywordCount, kCurrentOnlyKeywords,
+                                   kCurrentOnlyCount};
 
 constexpr int text_length(const char* s) {
     int n = 0;
@@ -37,9 +65,9 @@ constexpr int text_length(const char* s) {
  * bytes the way strxeq compares one. */
 constexpr int chunk_count(int length) { return (length + 7) / 8; }
 
-constexpr int total_chunks() {
+constexpr int total_chunks(const KeywordList& list) {
     int n = 0;
-    for (const Keyword& k : kKeywords) n += chunk_count(text_length(k.text));
+    for (int k = 0; k < list.count(); ++k) n += chunk_count(text_length(list[k].text));
     return n;
 }
 
@@ -61,10 +89,17 @@ constexpr int byte_shift(int i) {
  * keyword find an empty slot at once, and a keyword is nearly always the
  * first candidate. The hash only picks candidates; the chunk compare
  * decides. */
-constexpr int kSlotBits = 12;
-constexpr int kSlots = 1 << kSlotBits;
+constexpr int kBaseSlotBits = 12;
 constexpr uint16_t kEmpty = 0xFFFF;
 constexpr uint64_t kAllFold = 0x2020202020202020ull;
+
+/* The smallest table, no smaller than the base one, that keeps a list of
+ * count keywords as sparse as the base list is kept. */
+constexpr int slot_bits_for(int count) {
+    int bits = kBaseSlotBits;
+    while ((1 << bits) <= count * 8) ++bits;
+    return bits;
+}
 
 struct Candidate {
     uint64_t lower;  // first chunk of the keyword, lower case
@@ -74,11 +109,15 @@ struct Candidate {
     uint8_t length;
 };
 
+template <int SlotBits, int Count, int Chunks>
 struct Tables {
+    static constexpr int kBits = SlotBits;
+    static constexpr int kSlots = 1 << SlotBits;
     uint16_t slot[kSlots];  // keyword number, or kEmpty
-    Candidate candidate[kKeywordCount];
-    uint64_t lower[total_chunks()];
-    uint64_t fold[total_chunks()];
+    Candidate candidate[Count];
+    uint64_t lower[Chunks];
+    uint64_t fold[Chunks];
+    // Kept with each table, so that a lookup addresses one object only.
     uint64_t first_mask[kMaxLength + 1];  // bytes of the first chunk of a word of that length
     uint64_t last_mask[kMaxLength + 1];   // bytes of its last chunk
 };
@@ -86,23 +125,25 @@ struct Tables {
 /* The slot of a word given its first chunk (its own bytes only) and, for a
  * word of more than eight bytes, its last eight bytes, both with 0x20 set
  * in every byte, so that either case of a letter gives the same slot. */
+template <int SlotBits>
 constexpr unsigned slot_of(uint64_t first, uint64_t last, int length) {
     uint64_t h = (first ^ (last * 0x9E3779B97F4A7C15ull) ^ uint64_t(length)) * 0xD6E8FEB86659FD93ull;
-    return unsigned(h >> (64 - kSlotBits));
+    return unsigned(h >> (64 - SlotBits));
 }
 
-constexpr Tables build() {
-    Tables t{};
+template <class T>
+constexpr T build(const KeywordList& list) {
+    T t{};
     for (int length = 1; length <= kMaxLength; ++length) {
         int first = length < 8 ? length : 8;
         for (int i = 0; i < first; ++i) t.first_mask[length] |= uint64_t(0xFF) << byte_shift(i);
         int bytes = length % 8 == 0 ? 8 : length % 8;
         for (int i = 0; i < bytes; ++i) t.last_mask[length] |= uint64_t(0xFF) << byte_shift(i);
     }
-    for (int s = 0; s < kSlots; ++s) t.slot[s] = kEmpty;
+    for (int s = 0; s < T::kSlots; ++s) t.slot[s] = kEmpty;
     int chunk_at = 0;
-    for (int k = 0; k < kKeywordCount; ++k) {
-        const char* text = kKeywords[k].text;
+    for (int k = 0; k < list.count(); ++k) {
+        const char* text = list[k].text;
         int length = text_length(text);
         for (int i = 0; i < length; ++i) {
             char c = zp_ascii_lower(text[i]);
@@ -116,31 +157,73 @@ constexpr Tables build() {
             last |= kAllFold;
         }
         uint64_t first_chunk = (t.lower[chunk_at] | kAllFold) & t.first_mask[length];
-        unsigned s = slot_of(first_chunk, last, length);
-        while (t.slot[s] != kEmpty) s = (s + 1) & (kSlots - 1);
+        unsigned s = slot_of<T::kBits>(first_chunk, last, length);
+        while (t.slot[s] != kEmpty) s = (s + 1) & (T::kSlots - 1);
         t.slot[s] = uint16_t(k);
         t.candidate[k] = Candidate{t.lower[chunk_at], t.fold[chunk_at], uint16_t(chunk_at),
-                                   kKeywords[k].terminal, uint8_t(length)};
+                                   list[k].terminal, uint8_t(length)};
         chunk_at += chunk_count(length);
     }
     return t;
 }
 
-constexpr bool well_formed() {
-    for (const Keyword& k : kKeywords) {
-        int n = text_length(k.text);
-        char first = zp_ascii_lower(k.text[0]);
-        if (n < 1 || n > kMaxLength || first < 'a' || first > 'z') return false;
+constexpr bool is_word_byte(char c) {
+    char l = zp_ascii_lower(c);
+    return is_lower_letter(l) || (c >= '0' && c <= '9') || c == '_' || c == '#' || c == '$' ||
+           c == '@';
+}
+
+/* A keyword must be a word the scanner looks up: a letter first, word bytes
+ * only, no "_" last (such a word is never a keyword), 1 to 27 bytes. */
+constexpr bool well_formed(const KeywordList& list) {
+    for (int k = 0; k < list.count(); ++k) {
+        const char* text = list[k].text;
+        int n = text_length(text);
+        if (n < 1 || n > kMaxLength || !is_lower_letter(zp_ascii_lower(text[0])) ||
+            text[n - 1] == '_')
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (!is_word_byte(text[i])) return false;
     }
     return true;
 }
 
+constexpr bool same_word(const char* a, const char* b) {
+    for (int i = 0;; ++i) {
+        if (zp_ascii_lower(a[i]) != zp_ascii_lower(b[i])) return false;
+        if (a[i] == '\0') return true;
+    }
+}
+
+/* Every word of the current dialect's own list is new: in neither the base
+ * list nor earlier in its own. */
+constexpr bool current_words_are_new() {
+    int length[kCurrentList.count()] = {};
+    for (int k = 0; k < kCurrentList.count(); ++k) length[k] = text_length(kCurrentList[k].text);
+    for (int k = kCurrentList.base_count; k < kCurrentList.count(); ++k)
+        for (int j = 0; j < k; ++j)
+            if (length[j] == length[k] && same_word(kCurrentList[k].text, kCurrentList[j].text))
+                return false;
+    return true;
+}
+
+using BaseTables = Tables<kBaseSlotBits, kBaseList.count(), total_chunks(kBaseList)>;
+using CurrentTables = Tables<slot_bits_for(kCurrentList.count()), kCurrentList.count(),
+                             total_chunks(kCurrentList)>;
+
 static_assert(kKeywordCount == 399, "keywords.def should hold the 399 keywords");
-static_assert(kKeywordCount * 8 < kSlots, "the slot table should stay sparse");
-static_assert(well_formed(), "a keyword must start with a letter and have 1 to 27 bytes");
+static_assert(kBaseList.count() * 8 < BaseTables::kSlots, "the slot table should stay sparse");
+static_assert(kCurrentList.count() * 8 < CurrentTables::kSlots, "the slot table should stay sparse");
+static_assert(kCurrentList.count() < kEmpty, "keyword numbers must fit a slot");
+static_assert(well_formed(kBaseList), "a keyword of keywords.def is no word the scanner looks up");
+static_assert(well_formed(kCurrentList),
+              "a keyword of keywords_current.def is no word the scanner looks up");
+static_assert(current_words_are_new(),
+              "a word of keywords_current.def is in keywords.def already, or twice in its own file");
 static_assert(chunk_count(kMaxLength) * 8 <= ZP_KEYWORD_READ_AHEAD, "read-ahead too short");
 
-constexpr Tables kTables = build();
+constexpr BaseTables kBaseTables = build<BaseTables>(kBaseList);
+constexpr CurrentTables kCurrentTables = build<CurrentTables>(kCurrentList);
 
 inline uint64_t load_chunk(const char* p) {
     uint64_t v;
@@ -151,39 +234,59 @@ inline uint64_t load_chunk(const char* p) {
 /* Whether the word is the keyword: its first chunk (loaded and masked to
  * the word's bytes) against the candidate's, then the further chunks, the
  * last one masked as well. */
-inline bool matches(const char* word, int length, uint64_t first_word, const Candidate& k) {
+template <class T>
+inline bool matches(const T& tables, const char* word, int length, uint64_t first_word,
+                    const Candidate& k) {
     if (k.length != length || (first_word | k.fold) != k.lower) return false;
     int last = chunk_count(length) - 1;
     for (int c = 1; c <= last; ++c) {
         uint64_t w = load_chunk(word + 8 * c);
-        if (c == last) w &= kTables.last_mask[length];
-        if ((w | kTables.fold[k.chunk + c]) != kTables.lower[k.chunk + c]) return false;
+        if (c == last) w &= tables.last_mask[length];
+        if ((w | tables.fold[k.chunk + c]) != tables.lower[k.chunk + c]) return false;
     }
     return true;
+}
+
+template <class T>
+inline short lookup_padded(const T& tables, const char* word, long length) {
+    if (length < 1 || length > kMaxLength) return T_REGULAR_IDENTIFIER;
+    int n = int(length);
+    uint64_t first_word = load_chunk(word) & tables.first_mask[n];
+    uint64_t last = n > 8 ? load_chunk(word + n - 8) | kAllFold : 0;
+    unsigned s = slot_of<T::kBits>((first_word | kAllFold) & tables.first_mask[n], last, n);
+    for (;;) {
+        uint16_t k = tables.slot[s];
+        if (k == kEmpty) return T_REGULAR_IDENTIFIER;
+        const Candidate& candidate = tables.candidate[k];
+        if (matches(tables, word, n, first_word, candidate)) return candidate.terminal;
+        s = (s + 1) & (T::kSlots - 1);
+    }
+}
+
+template <class T>
+inline short lookup(const T& tables, const char* word, long length) {
+    if (length < 1 || length > kMaxLength) return T_REGULAR_IDENTIFIER;
+    char padded[ZP_KEYWORD_READ_AHEAD] = {};
+    memcpy(padded, word, static_cast<size_t>(length));
+    return lookup_padded(tables, padded, length);
 }
 
 }  // namespace
 
 short zp_keyword_terminal_padded(const char* word, long length) {
-    if (length < 1 || length > kMaxLength) return T_REGULAR_IDENTIFIER;
-    int n = int(length);
-    uint64_t first_word = load_chunk(word) & kTables.first_mask[n];
-    uint64_t last = n > 8 ? load_chunk(word + n - 8) | kAllFold : 0;
-    unsigned s = slot_of((first_word | kAllFold) & kTables.first_mask[n], last, n);
-    for (;;) {
-        uint16_t k = kTables.slot[s];
-        if (k == kEmpty) return T_REGULAR_IDENTIFIER;
-        const Candidate& candidate = kTables.candidate[k];
-        if (matches(word, n, first_word, candidate)) return candidate.terminal;
-        s = (s + 1) & (kSlots - 1);
-    }
+    return lookup_padded(kBaseTables, word, length);
 }
 
 short zp_keyword_terminal(const char* word, long length) {
-    if (length < 1 || length > kMaxLength) return T_REGULAR_IDENTIFIER;
-    char padded[ZP_KEYWORD_READ_AHEAD] = {};
-    memcpy(padded, word, static_cast<size_t>(length));
-    return zp_keyword_terminal_padded(padded, length);
+    return lookup(kBaseTables, word, length);
+}
+
+short zp_current_keyword_terminal_padded(const char* word, long length) {
+    return lookup_padded(kCurrentTables, word, length);
+}
+
+short zp_current_keyword_terminal(const char* word, long length) {
+    return lookup(kCurrentTables, word, length);
 }
 
 int strxeq(char* word, char* tail, short n) {

@@ -1,6 +1,9 @@
 /* Keyword lookup of the scanner: the padded form for the words it scans in
  * its buffer, the plain form behind sqlkeywd(). (The recovery's
- * keyword-as-identifier repair goes by terminal numbers, not by words.) */
+ * keyword-as-identifier repair goes by terminal numbers, not by words.)
+ * The base dialect knows the keywords of keywords.def; the current dialect
+ * those and the ones of keywords_current.def, which are identifiers under
+ * the base. */
 #ifndef ZEBPARSE_LEXER_KEYWORDS_H
 #define ZEBPARSE_LEXER_KEYWORDS_H
 
@@ -12,5 +15,9 @@ short zp_keyword_terminal(const char* word, long length);
  * ZP_KEYWORD_READ_AHEAD bytes from word on, whatever length says. */
 enum { ZP_KEYWORD_READ_AHEAD = 32 };
 short zp_keyword_terminal_padded(const char* word, long length);
+
+/* The two lookups over the current dialect's keywords. */
+short zp_current_keyword_terminal(const char* word, long length);
+short zp_current_keyword_terminal_padded(const char* word, long length);
 
 #endif

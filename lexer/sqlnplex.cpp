@@ -20,6 +20,7 @@
 #include "support/memory.h"
 #include "table_constants.h"
 #include "lexer/keywords.h"
+#include "lexer/scanner.h"
 #include "lexer/source.h"
 
 unsigned int curline = 1;
@@ -59,6 +60,7 @@ enum FirstClass : unsigned char {
     F_COLON,
     F_PAIR,     // may begin a two-byte operator: ClassTables::pair
     F_SINGLE,   // one-byte operator: its terminal is in ClassTables::single
+    F_SOLIDUS,  // "/" under the current dialect: a block comment when "*" follows
 };
 
 /* Classes of a byte inside a word. */
@@ -204,6 +206,10 @@ void forget_line_spans() { line_spans[0] = line_spans[1] = LineSpan{-1, -1}; }
 char* scan_position = nullptr;
 char* token_start = nullptr;
 ptrdiff_t line_origin = -1;    // offset of the byte before column 1 of the current line
+bool current_dialect = false;  // zp_scanner_select_dialect()
+// The dialect's keyword lookup: a call through it costs the base nothing
+// that a test of the dialect at every word would.
+short (*keyword_terminal)(const char*, long) = zp_keyword_terminal_padded;
 unsigned char lead_byte[256];
 unsigned char first_class[256];
 unsigned char word_class[256];
@@ -344,9 +350,14 @@ void learn_lead_bytes() {
         }
     }
     lead_byte[0] = 0;  // the NUL end mark never pairs with the byte after it
+}
 
+/* The classes of the bytes under the dialect and the lead bytes. */
+void set_byte_classes() {
     memcpy(first_class, kDefaultClasses.first, sizeof first_class);
     memcpy(word_class, kDefaultClasses.word, sizeof word_class);
+    // The base never sees the class, so its dispatch stays as it is.
+    if (current_dialect) first_class[static_cast<unsigned char>('/')] = F_SOLIDUS;
     for (unsigned b = 1; b < 256; ++b) {
         if (!lead_byte[b]) continue;
         word_class[b] = W_LEAD;
@@ -394,12 +405,75 @@ inline char* find_closing(char* p, char quote) {
     }
 }
 
+/* Counts the line feeds of a token's source text as lines passed. */
+void count_inner_lines(const char* from, const char* to) {
+    for (;;) {
+        const char* feed = static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(to - from)));
+        if (feed == nullptr) return;
+        ++curline;
+        line_origin = feed - text_buffer;
+        from = feed + 1;
+    }
+}
+
+/* The location word of the source byte at p on the current line; a column
+ * beyond 255 would run into the line number: it is held at 255. */
+inline unsigned location_of(const char* p) {
+    ptrdiff_t column = (p - text_buffer) - line_origin;
+    return (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
+}
+
+// Block comment: start is on the "/" of its opening "/*", and the first
+// "*/" after that closes it (comments do not nest). Its line feeds count as
+// lines, as white space's do. Without a closing mark the rest of the input is
+// the comment, and an error at its start says so. Returns the position after
+// the comment.
+[[gnu::noinline]] char* skip_block_comment(char* start, unsigned char& line_break) {
+    char* close = nullptr;
+    for (char* q = start + 2;;) {
+        char* star = static_cast<char*>(memchr(q, '*', static_cast<size_t>(data_end - q)));
+        if (star == nullptr) break;
+        if (star[1] == '/') {  // star[1] may be the NUL end mark
+            close = star;
+            break;
+        }
+        q = star + 1;
+    }
+    char* end = close != nullptr ? close + 2 : data_end;
+    if (close == nullptr) {
+        Token_ opening;
+        memset(&opening, 0, sizeof opening);
+        opening.text = start;
+        opening.length = 2;
+        opening.location = location_of(start);
+        ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::open_comment");
+        errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_INVALID_COMMENT, 0, opening.location, &opening);
+    }
+    const unsigned line_before = curline;
+    count_inner_lines(start + 2, end);
+    if (curline != line_before) line_break = 1;
+    return end;
+}
+
 /* The scanners of the token classes: each starts on the token's first byte,
  * sets its terminal and returns the position after it. The rare classes stay
  * out of line, so that the hot dispatch of sqlnp_gettok stays small. */
 
+/* Under the current dialect, a K, M or G right after the digits of an
+ * integer is its unit when it is a word of its own (PRIQTY 720K, BLOB(1M)):
+ * no separator is wanted before it. */
+[[gnu::noinline, gnu::cold]] bool glued_unit(const char* letter, short kind) {
+    if (!current_dialect || kind != T_UNSIGNED_INTEGER) return false;
+    unsigned char unit = static_cast<unsigned char>(*letter | 0x20);
+    unsigned char next = static_cast<unsigned char>(letter[1]);
+    // A quote after the letter would make it a literal's prefix.
+    return (unit == 'k' || unit == 'm' || unit == 'g') && word_class[next] == W_END &&
+           next != '\'';
+}
+
 /* Number: p is on its first digit or on the period before its fraction. A
- * letter right after it is no part of it and wants a separator. */
+ * letter right after it is no part of it and wants a separator, unless it
+ * is a glued unit. */
 inline char* scan_number(char* p, short& kind, unsigned char& no_separator) {
     while (is_digit(static_cast<unsigned char>(*p))) ++p;
     if (*p == '.') {
@@ -410,7 +484,7 @@ inline char* scan_number(char* p, short& kind, unsigned char& no_separator) {
     } else {
         kind = T_UNSIGNED_INTEGER;
     }
-    if (is_letter(static_cast<unsigned char>(*p))) no_separator = 1;
+    if (is_letter(static_cast<unsigned char>(*p))) no_separator = !glued_unit(p, kind);
     return p;
 }
 
@@ -433,7 +507,7 @@ inline char* scan_word(char* start, short& kind) {
     if (double_byte || p[-1] == '_')
         kind = T_REGULAR_IDENTIFIER;
     else
-        kind = zp_keyword_terminal_padded(start, p - start);
+        kind = keyword_terminal(start, p - start);
     return p;
 }
 
@@ -586,6 +660,7 @@ int initlex(void) {
     initial_read = false;
 
     learn_lead_bytes();
+    set_byte_classes();
     return 0;
 }
 
@@ -657,18 +732,15 @@ int doexp(void) {
 
 short sqlkeywd(void) {
     if (token_start == nullptr) return T_REGULAR_IDENTIFIER;
-    return zp_keyword_terminal(token_start, scan_position - token_start);
+    const long length = scan_position - token_start;
+    return current_dialect ? zp_current_keyword_terminal(token_start, length)
+                           : zp_keyword_terminal(token_start, length);
 }
 
-// Counts the line feeds of a token's source text as lines passed.
-static void count_inner_lines(const char* from, const char* to) {
-    for (;;) {
-        const char* feed = static_cast<const char*>(memchr(from, '\n', static_cast<size_t>(to - from)));
-        if (feed == nullptr) return;
-        ++curline;
-        line_origin = feed - text_buffer;
-        from = feed + 1;
-    }
+void zp_scanner_select_dialect(bool current) {
+    current_dialect = current;
+    keyword_terminal = current ? zp_current_keyword_terminal_padded : zp_keyword_terminal_padded;
+    set_byte_classes();
 }
 
 int sqlnp_gettok(Token_* token) {
@@ -753,6 +825,14 @@ int sqlnp_gettok(Token_* token) {
             kind = kDefaultClasses.single[c];
             p += 1;
             break;
+        case F_SOLIDUS:
+            if (p[1] == '*') {
+                p = skip_block_comment(p, line_break);
+                continue;
+            }
+            kind = T_SOLIDUS;
+            p += 1;
+            break;
         default:
             kind = kIllegal;
             p += 1;
@@ -771,9 +851,7 @@ int sqlnp_gettok(Token_* token) {
         length = p - start;
     }
     token->text = text;
-    // A column beyond 255 would run into the line number: it is held at 255.
-    ptrdiff_t column = (start - text_buffer) - line_origin;
-    token->location = (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
+    token->location = location_of(start);
     token->line_break = line_break;
     if (__builtin_expect(length <= kMaxTokenLength, 1))
         token->length = static_cast<short>(length);

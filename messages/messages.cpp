@@ -35,7 +35,6 @@ static uint64_t position_of(uint32_t location, const char* text) {
 void zp_errmsg_range(unsigned char severity, unsigned char code, short name_index,
                      unsigned long start_location, const char* start_text, Token_* token) {
     if (msgcnt < 0 || msgcnt >= ZP_MAX_MESSAGES || token == nullptr) return;
-    if (msgcnt == 0) zp_printed_reset();  // a new run: the last pass's messages are gone
     ZpMessage& m = messages[msgcnt];
     m.severity = severity;
     m.code = code;

@@ -103,9 +103,9 @@ const ZpMessage& zp_message(int index);
 const char* zp_message_text(void);
 size_t zp_message_text_length(void);
 
-/* The printed messages (zeb_printed_messages): emptied when a run records
- * its first message and when the diagnostics pass starts; each message the
- * pass prints is noted with the text it printed. */
+/* The printed messages (zeb_printed_messages): emptied when a run starts
+ * and when the diagnostics pass starts; each message the pass prints is
+ * noted with the text it printed. */
 void zp_printed_reset();
 void zp_note_printed(const ZpMessage& message, const char* text);
 

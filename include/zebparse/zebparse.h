@@ -144,9 +144,9 @@ typedef struct ZebPrintedMessage {
 /* The messages the last diagnostics pass printed, in printed order (absorbed
  * and dropped ones are not printed), and their number in count; null when
  * none. entry() makes the pass when the run recorded a message or `list` is
- * set. The list is emptied when a run records its first message and when a
- * pass begins, so a run that does neither (no message, no listing) leaves
- * the previous pass's list as it was; the texts live as long as the list. */
+ * set. The list is emptied when a run starts and when a pass begins, so
+ * after a run without a pass it is empty; the texts live as long as the
+ * list. */
 ZEB_API const ZebPrintedMessage* zeb_printed_messages(int* count);
 
 /* Semantic action dispatcher. */

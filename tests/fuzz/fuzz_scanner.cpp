@@ -1,11 +1,15 @@
 // Fuzz target: the reader and the scanner alone over arbitrary bytes, read
-// from memory, every token checked against the text it was cut from.
+// from memory, every token checked against the text it was cut from. The top
+// bit of the first byte, which also picks the code page (fuzz_input.h),
+// picks the dialect: set, the current one.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "fuzz_input.h"
+#include "lexer/scanner.h"
+#include "messages/messages.h"
 #include "zebparse/zebparse.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -14,6 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const bool current = size > 0 && (data[0] & 0x80) != 0;
+    zp_scanner_select_dialect(current);
     fuzz_pick_codepage(data, size);
     // fmemopen refuses an empty buffer; an empty source is one NUL away.
     static const uint8_t nothing[1] = {0};
@@ -43,6 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (token->kind == 534) break;
         if (n > 4 * size + 16) abort();  // every token consumes input
+    }
+    // Only the scanner's messages; an open block comment, only under the
+    // current dialect, ends the input: its message is the last.
+    for (int i = 0; i < msgcnt; ++i) {
+        const int code = zp_message(i).code;
+        if (code == ZEB_MSG_INVALID_COMMENT) {
+            if (!current || i != msgcnt - 1) abort();
+        } else if (code != ZEB_MSG_SEPARATOR_EXPECTED && code != ZEB_MSG_ILLEGAL_SYMBOL &&
+                   code != ZEB_MSG_TOKEN_TOO_LONG) {
+            abort();
+        }
     }
     exitlex();
     fclose(stream);

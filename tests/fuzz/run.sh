@@ -10,7 +10,8 @@
 # machine stops at the time bound, within that sequence).
 #
 # The build goes to build/fuzz (ZEB_FUZZ_BUILD to change it). Each target
-# starts from the golden cases and the examples; the inputs it finds are kept
+# starts from the golden cases and the examples, the scanner also from their
+# copies under the current dialect; the inputs it finds are kept
 # in build/fuzz/corpus/<target> for the next run. A crash leaves its input in
 # build/fuzz/artifacts/ and makes the script fail: copy that file into
 # tests/fuzz/regressions/ so that the ordinary test run replays it.
@@ -46,6 +47,14 @@ seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/artifacts"
 find tests/golden examples -name '*.sql' -exec cp {} "$seeds/" \;
+# A first byte of 0x82 picks the current dialect and code page 0 for the
+# scanner target (fuzz_scanner.cpp, fuzz_input.h).
+current_seeds="$build/seeds-current"
+rm -rf "$current_seeds"
+mkdir -p "$current_seeds"
+for file in "$seeds"/*.sql; do
+  { printf '\202'; cat "$file"; } > "$current_seeds/$(basename "$file")"
+done
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -57,10 +66,12 @@ for target in fuzz_entry fuzz_scanner; do
   runs=${!runs_variable:--1}
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
+  extra_seeds=()
+  if [ "$target" = fuzz_scanner ]; then extra_seeds=("$current_seeds"); fi
   echo "== $target for $seconds s"
   if ! "$build/tests/fuzz/$target" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "$corpus" "$seeds" 2>"$build/$target.log"; then
+      "$corpus" "$seeds" "${extra_seeds[@]}" 2>"$build/$target.log"; then
     status=1
     echo "$target found a failure; its input is in $build/artifacts/" >&2
   fi

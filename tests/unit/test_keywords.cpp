@@ -1,5 +1,6 @@
-// Keyword recognition: the keyword list against the grammar, every keyword in
-// several letter cases, the length and first-letter edge cases, and strxeq.
+// Keyword recognition: the keyword lists against the grammars, every keyword
+// in several letter cases under both dialects, the length and first-letter
+// edge cases, and strxeq.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "lexer/keywords.h"
 #include "table_constants.h"
+#include "table_constants_current.h"
 #include "zebparse/zebparse.h"
 
 namespace {
@@ -30,9 +32,18 @@ const std::vector<KeywordEntry>& keyword_list() {
     return list;
 }
 
-std::map<std::string, int> grammar_terminals() {
-    std::ifstream in(ZEB_SOURCE_DIR "/parser/grammar.zg");
-    EXPECT_TRUE(in.good());
+const std::vector<KeywordEntry>& current_keyword_list() {
+    static const std::vector<KeywordEntry> list = {
+#define KW(text, terminal) {#text, #terminal, T_##terminal},
+#include "lexer/keywords_current.def"
+#undef KW
+    };
+    return list;
+}
+
+std::map<std::string, int> grammar_terminals(const char* file = "grammar.zg") {
+    std::ifstream in(std::string(ZEB_SOURCE_DIR "/parser/") + file);
+    EXPECT_TRUE(in.good()) << file;
     std::map<std::string, int> terminals;
     std::regex line_form(R"(^%terminal\s+(\d+)\s+(\S+))");
     std::string line;
@@ -44,6 +55,16 @@ std::map<std::string, int> grammar_terminals() {
 
 short lookup(const std::string& word) {
     return zp_keyword_terminal(word.data(), static_cast<long>(word.size()));
+}
+
+short current_lookup(const std::string& word) {
+    return zp_current_keyword_terminal(word.data(), static_cast<long>(word.size()));
+}
+
+// The scanner's form, reading a word in a buffer that runs on past it.
+short current_lookup_padded(const std::string& word) {
+    std::string buffer = word + " and the rest of the line, past the read-ahead";
+    return zp_current_keyword_terminal_padded(buffer.data(), static_cast<long>(word.size()));
 }
 
 std::string lower(std::string s) {
@@ -143,6 +164,56 @@ TEST(KeywordLookup, LongerAndShorterWordsAreNoKeywords) {
     }
 }
 
+// The current dialect's own keywords: terminals of the grammar and its
+// extension, identifiers under the base.
+TEST(CurrentKeywordList, EveryKeywordNamesATerminalOfTheExtendedGrammar) {
+    std::map<std::string, int> terminals = grammar_terminals();
+    for (const auto& [name, number] : grammar_terminals("grammar_current.zg")) {
+        EXPECT_GT(number, ZP_SYMBOL_COUNT) << name;
+        terminals[name] = number;
+    }
+    ASSERT_FALSE(current_keyword_list().empty());
+    std::set<std::string> seen;
+    for (const auto& k : current_keyword_list()) {
+        EXPECT_TRUE(seen.insert(lower(k.text)).second) << "twice: " << k.text;
+        auto it = terminals.find(k.terminal_name);
+        ASSERT_NE(it, terminals.end()) << k.terminal_name << " is no terminal of either grammar";
+        EXPECT_EQ(it->second, k.terminal) << k.text;
+    }
+}
+
+TEST(CurrentKeywordLookup, OwnKeywordsOnlyUnderTheCurrentDialect) {
+    for (const auto& k : current_keyword_list()) {
+        for (const std::string& word :
+             {k.text, lower(k.text), alternating(k.text, 0), alternating(k.text, 1)}) {
+            EXPECT_EQ(current_lookup(word), k.terminal) << word;
+            EXPECT_EQ(current_lookup_padded(word), k.terminal) << word;
+            EXPECT_EQ(lookup(word), T_REGULAR_IDENTIFIER) << word;
+        }
+        EXPECT_EQ(current_lookup(k.text + "S"), T_REGULAR_IDENTIFIER) << k.text;
+        EXPECT_EQ(current_lookup(k.text.substr(0, k.text.size() - 1)), T_REGULAR_IDENTIFIER)
+            << k.text;
+        for (size_t i = 0; i < k.text.size(); ++i) {
+            std::string word = k.text;
+            word[i] = '9';
+            EXPECT_EQ(current_lookup(word), T_REGULAR_IDENTIFIER) << word;
+        }
+    }
+}
+
+TEST(CurrentKeywordLookup, BaseKeywordsKeepTheirTerminals) {
+    for (const auto& k : keyword_list()) {
+        for (const std::string& word :
+             {k.text, lower(k.text), alternating(k.text, 0), alternating(k.text, 1)}) {
+            EXPECT_EQ(current_lookup(word), k.terminal) << word;
+            EXPECT_EQ(current_lookup_padded(word), k.terminal) << word;
+        }
+        std::string changed = k.text;
+        changed.back() = '9';
+        EXPECT_EQ(current_lookup(changed), T_REGULAR_IDENTIFIER) << changed;
+    }
+}
+
 struct LookupCase {
     const char* name;
     std::string word;
@@ -151,7 +222,11 @@ struct LookupCase {
 
 class KeywordEdge : public ::testing::TestWithParam<LookupCase> {};
 
-TEST_P(KeywordEdge, Lookup) { EXPECT_EQ(lookup(GetParam().word), GetParam().expected); }
+// None of these is a keyword of the current dialect alone: both lookups agree.
+TEST_P(KeywordEdge, Lookup) {
+    EXPECT_EQ(lookup(GetParam().word), GetParam().expected);
+    EXPECT_EQ(current_lookup(GetParam().word), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeywordEdge,

@@ -1,6 +1,7 @@
 // Source reader and token scanner: token sequences of every token class,
-// locations and line breaks, lexical messages, double-byte words, and the
-// reader's whole-source buffer.
+// locations and line breaks, lexical messages, double-byte words, what the
+// current dialect scans otherwise than the base, and the reader's
+// whole-source buffer.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -14,9 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "lexer/scanner.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
 #include "table_constants.h"
+#include "table_constants_current.h"
 #include "zebhost.h"
 #include "zebparse/trace.h"
 #include "zebparse/zebparse.h"
@@ -86,9 +89,13 @@ std::vector<int> message_codes() {
 
 class LexerTest : public ::testing::Test {
 protected:
-    void SetUp() override { zebhost_set_codepage(0); }
+    void SetUp() override {
+        zebhost_set_codepage(0);
+        zp_scanner_select_dialect(false);
+    }
     void TearDown() override {
         zebhost_set_codepage(0);
+        zp_scanner_select_dialect(false);
         TRACEFLAG = 0;
     }
 };
@@ -572,6 +579,309 @@ TEST_F(LexerTest, NulNeverPairsWithTheByteBefore) {
     EXPECT_EQ(t.kind, T_REGULAR_IDENTIFIER);
     EXPECT_EQ(t.length, 3);
     EXPECT_EQ(source.next().kind, T_END_OF_INPUT);
+}
+
+// The current dialect: block comments, numbers glued to their unit, and its
+// own keywords. Each case is scanned under the current dialect and then under
+// the base, which must be left exactly as it was.
+
+struct DialectCase {
+    const char* name;
+    std::string input;
+    Tokens base;
+    std::vector<int> base_codes;
+    Tokens current;
+    std::vector<int> current_codes;
+};
+
+// A case both dialects scan alike.
+DialectCase alike(const char* name, std::string input, Tokens tokens, std::vector<int> codes) {
+    return DialectCase{name, input, tokens, codes, tokens, codes};
+}
+
+class DialectTable : public LexerTest, public ::testing::WithParamInterface<DialectCase> {};
+
+TEST_P(DialectTable, Tokens) {
+    const DialectCase& c = GetParam();
+    for (bool current : {true, false}) {
+        SCOPED_TRACE(current ? "current dialect" : "base dialect");
+        zp_scanner_select_dialect(current);
+        Source source(c.input);
+        Tokens got;
+        for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
+        EXPECT_EQ(got, current ? c.current : c.base);
+        EXPECT_EQ(message_codes(), current ? c.current_codes : c.base_codes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlockComments, DialectTable,
+    ::testing::Values(
+        DialectCase{"between_words", "a/* x */b",
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_REGULAR_IDENTIFIER, "x"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"},
+                     {T_REGULAR_IDENTIFIER, "b"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_REGULAR_IDENTIFIER, "b"}}, {}},
+        DialectCase{"empty_and_starred", "/**/a/***/b/****/",
+                    {{T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"},
+                     {T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_ASTERISK, "*"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"},
+                     {T_REGULAR_IDENTIFIER, "b"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_ASTERISK, "*"}, {T_ASTERISK, "*"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_REGULAR_IDENTIFIER, "b"}}, {}},
+        // The first "*/" closes; "/*" inside is text, and what follows the
+        // first close is scanned again.
+        DialectCase{"no_nesting", "/* a /* b */ c */",
+                    {{T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "a"},
+                     {T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "b"},
+                     {T_ASTERISK, "*"}, {T_SOLIDUS, "/"}, {T_C, "c"}, {T_ASTERISK, "*"},
+                     {T_SOLIDUS, "/"}},
+                    {},
+                    {{T_C, "c"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"}}, {}},
+        DialectCase{"slash_of_the_opening_is_not_the_close", "/*/ a */ b",
+                    {{T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"},
+                     {T_REGULAR_IDENTIFIER, "a"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"},
+                     {T_REGULAR_IDENTIFIER, "b"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "b"}}, {}},
+        DialectCase{"quotes_and_line_comment_inside", "/* 'x \"y -- z */ w",
+                    {{T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_QUOTE, "'"},
+                     {T_REGULAR_IDENTIFIER, "x"}, {T_DOUBLE_QUOTE, "\""},
+                     {T_REGULAR_IDENTIFIER, "y"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "w"}}, {}},
+        alike("inside_a_line_comment", "-- /* x\ny */",
+              {{T_REGULAR_IDENTIFIER, "y"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"}}, {}),
+        alike("inside_literals", "'/* a */' \"/*\" X'2F2A'",
+              {{T_CHAR_STRING_LITERAL, "/* a */"}, {T_DELIMITED_IDENTIFIER, "\"/*\""},
+               {T_HEX_STRING_LITERAL, "X'2F2A'"}}, {}),
+        alike("operators_apart", "a / * b */c a/b a*/b",
+              {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+               {T_REGULAR_IDENTIFIER, "b"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"}, {T_C, "c"},
+               {T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_REGULAR_IDENTIFIER, "b"},
+               {T_REGULAR_IDENTIFIER, "a"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"},
+               {T_REGULAR_IDENTIFIER, "b"}}, {}),
+        DialectCase{"line_comment_right_after", "a/* x */-- y\nb",
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_REGULAR_IDENTIFIER, "x"}, {T_ASTERISK, "*"}, {T_SOLIDUS, "/"},
+                     {T_REGULAR_IDENTIFIER, "b"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_REGULAR_IDENTIFIER, "b"}}, {}},
+        // A comment separates a number from the letter after it.
+        DialectCase{"between_number_and_letter", "12/**/AB",
+                    {{T_UNSIGNED_INTEGER, "12"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_ASTERISK, "*"}, {T_SOLIDUS, "/"}, {T_REGULAR_IDENTIFIER, "AB"}},
+                    {},
+                    {{T_UNSIGNED_INTEGER, "12"}, {T_REGULAR_IDENTIFIER, "AB"}}, {}},
+        // Unterminated: the rest of the input is the comment, with an error.
+        DialectCase{"unterminated", "a /* b\nc",
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_REGULAR_IDENTIFIER, "b"}, {T_C, "c"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "a"}}, {ZEB_MSG_INVALID_COMMENT}},
+        DialectCase{"unterminated_by_its_own_slash", "a/*/",
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_SOLIDUS, "/"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "a"}}, {ZEB_MSG_INVALID_COMMENT}},
+        DialectCase{"unterminated_by_a_last_star", "a /* b *",
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_REGULAR_IDENTIFIER, "b"}, {T_ASTERISK, "*"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "a"}}, {ZEB_MSG_INVALID_COMMENT}},
+        DialectCase{"unterminated_at_the_end", "x/*",
+                    {{T_REGULAR_IDENTIFIER, "x"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"}}, {},
+                    {{T_REGULAR_IDENTIFIER, "x"}}, {ZEB_MSG_INVALID_COMMENT}},
+        // A NUL inside a comment is its text, as inside a line comment.
+        DialectCase{"nul_inside", std::string("/* a *\0/ b */ c", 15),
+                    {{T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "a"},
+                     {T_ASTERISK, "*"}}, {},
+                    {{T_C, "c"}}, {}},
+        alike("lone_slash_at_the_end", "a /", {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}}, {})),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    GluedUnits, DialectTable,
+    ::testing::Values(
+        DialectCase{"each_unit_either_case", "2G 4g 720K 72k 1M 64m",
+                    {{T_UNSIGNED_INTEGER, "2"}, {T_G, "G"}, {T_UNSIGNED_INTEGER, "4"}, {T_G, "g"},
+                     {T_UNSIGNED_INTEGER, "720"}, {T_K, "K"}, {T_UNSIGNED_INTEGER, "72"},
+                     {T_K, "k"}, {T_UNSIGNED_INTEGER, "1"}, {T_M, "M"},
+                     {T_UNSIGNED_INTEGER, "64"}, {T_M, "m"}},
+                    {12, 12, 12, 12, 12, 12},
+                    {{T_UNSIGNED_INTEGER, "2"}, {T_G, "G"}, {T_UNSIGNED_INTEGER, "4"}, {T_G, "g"},
+                     {T_UNSIGNED_INTEGER, "720"}, {T_K, "K"}, {T_UNSIGNED_INTEGER, "72"},
+                     {T_K, "k"}, {T_UNSIGNED_INTEGER, "1"}, {T_M, "M"},
+                     {T_UNSIGNED_INTEGER, "64"}, {T_M, "m"}},
+                    {}},
+        DialectCase{"followed_by_punctuation", "BLOB(1M),(2K);3G.4K-5M/6G*",
+                    {{T_BLOB, "BLOB"}, {T_LEFT_PAREN, "("}, {T_UNSIGNED_INTEGER, "1"}, {T_M, "M"},
+                     {T_RIGHT_PAREN, ")"}, {T_COMMA, ","}, {T_LEFT_PAREN, "("},
+                     {T_UNSIGNED_INTEGER, "2"}, {T_K, "K"}, {T_RIGHT_PAREN, ")"},
+                     {T_SEMICOLON, ";"}, {T_UNSIGNED_INTEGER, "3"}, {T_G, "G"},
+                     {T_EXACT_NUMERIC_LITERAL, ".4"}, {T_K, "K"}, {T_MINUS_SIGN, "-"},
+                     {T_UNSIGNED_INTEGER, "5"}, {T_M, "M"}, {T_SOLIDUS, "/"},
+                     {T_UNSIGNED_INTEGER, "6"}, {T_G, "G"}, {T_ASTERISK, "*"}},
+                    {12, 12, 12, 12, 12, 12},
+                    // .4K is no integer: its K still wants a separator.
+                    {{T_BLOB, "BLOB"}, {T_LEFT_PAREN, "("}, {T_UNSIGNED_INTEGER, "1"}, {T_M, "M"},
+                     {T_RIGHT_PAREN, ")"}, {T_COMMA, ","}, {T_LEFT_PAREN, "("},
+                     {T_UNSIGNED_INTEGER, "2"}, {T_K, "K"}, {T_RIGHT_PAREN, ")"},
+                     {T_SEMICOLON, ";"}, {T_UNSIGNED_INTEGER, "3"}, {T_G, "G"},
+                     {T_EXACT_NUMERIC_LITERAL, ".4"}, {T_K, "K"}, {T_MINUS_SIGN, "-"},
+                     {T_UNSIGNED_INTEGER, "5"}, {T_M, "M"}, {T_SOLIDUS, "/"},
+                     {T_UNSIGNED_INTEGER, "6"}, {T_G, "G"}, {T_ASTERISK, "*"}},
+                    {12}},
+        DialectCase{"before_comments_and_the_end", "2G--x\n3M/**/4K",
+                    {{T_UNSIGNED_INTEGER, "2"}, {T_G, "G"}, {T_UNSIGNED_INTEGER, "3"},
+                     {T_M, "M"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_ASTERISK, "*"},
+                     {T_SOLIDUS, "/"}, {T_UNSIGNED_INTEGER, "4"}, {T_K, "K"}},
+                    {12, 12, 12},
+                    {{T_UNSIGNED_INTEGER, "2"}, {T_G, "G"}, {T_UNSIGNED_INTEGER, "3"},
+                     {T_M, "M"}, {T_UNSIGNED_INTEGER, "4"}, {T_K, "K"}},
+                    {}},
+        // Anything else glued to a number keeps its message in both.
+        alike("other_letters_and_longer_words", "12AB 4KB 2GB 1MK 3E 4T",
+              {{T_UNSIGNED_INTEGER, "12"}, {T_REGULAR_IDENTIFIER, "AB"},
+               {T_UNSIGNED_INTEGER, "4"}, {T_REGULAR_IDENTIFIER, "KB"},
+               {T_UNSIGNED_INTEGER, "2"}, {T_REGULAR_IDENTIFIER, "GB"},
+               {T_UNSIGNED_INTEGER, "1"}, {T_REGULAR_IDENTIFIER, "MK"},
+               {T_APPROXIMATE_NUMERIC_LITERAL, "3"}, {T_REGULAR_IDENTIFIER, "E"},
+               {T_UNSIGNED_INTEGER, "4"}, {T_REGULAR_IDENTIFIER, "T"}},
+              {12, 12, 12, 12, 12, 12}),
+        alike("word_bytes_after_the_unit", "4K1 4K_ 4K# 4K$ 4K@",
+              {{T_UNSIGNED_INTEGER, "4"}, {T_REGULAR_IDENTIFIER, "K1"},
+               {T_UNSIGNED_INTEGER, "4"}, {T_REGULAR_IDENTIFIER, "K_"},
+               {T_UNSIGNED_INTEGER, "4"}, {T_REGULAR_IDENTIFIER, "K#"},
+               {T_UNSIGNED_INTEGER, "4"}, {T_REGULAR_IDENTIFIER, "K$"},
+               {T_UNSIGNED_INTEGER, "4"}, {T_REGULAR_IDENTIFIER, "K@"}},
+              {12, 12, 12, 12, 12}),
+        alike("units_of_no_integer", "1.5K 2.M 1E5G .5M",
+              {{T_EXACT_NUMERIC_LITERAL, "1.5"}, {T_K, "K"}, {T_EXACT_NUMERIC_LITERAL, "2."},
+               {T_M, "M"}, {T_APPROXIMATE_NUMERIC_LITERAL, "1E5"}, {T_G, "G"},
+               {T_EXACT_NUMERIC_LITERAL, ".5"}, {T_M, "M"}},
+              {12, 12, 12, 12}),
+        // A quote after the letter makes it a literal's prefix, not the unit.
+        alike("unit_letter_before_a_quote", "2K'x'",
+              {{T_UNSIGNED_INTEGER, "2"}, {kIllegal, "K'"}, {kIllegal, "x'"}},
+              {12, 15, 15})),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Keywords, DialectTable,
+    ::testing::Values(
+        DialectCase{"current_keyword_any_case", "BIGINT bigint BigInt",
+                    {{T_REGULAR_IDENTIFIER, "BIGINT"}, {T_REGULAR_IDENTIFIER, "bigint"},
+                     {T_REGULAR_IDENTIFIER, "BigInt"}}, {},
+                    {{T_BIGINT, "BIGINT"}, {T_BIGINT, "bigint"}, {T_BIGINT, "BigInt"}}, {}},
+        alike("near_misses_stay_identifiers", "BIGINTS BIGIN BIGINT_ BIGINT1",
+              {{T_REGULAR_IDENTIFIER, "BIGINTS"}, {T_REGULAR_IDENTIFIER, "BIGIN"},
+               {T_REGULAR_IDENTIFIER, "BIGINT_"}, {T_REGULAR_IDENTIFIER, "BIGINT1"}}, {}),
+        alike("base_keywords_in_both", "CREATE table INTEGER k bp0 concat",
+              {{T_CREATE, "CREATE"}, {T_TABLE, "table"}, {T_INTEGER, "INTEGER"}, {T_K, "k"},
+               {T_BP0, "bp0"}, {T_CONCAT_OPERATOR, "concat"}}, {})),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LexerTest, BlockCommentsCountLinesAsWhiteSpaceDoes) {
+    zp_scanner_select_dialect(true);
+    Source source("a /* x */ b /* one\ntwo\n */ c\n/**/d");
+    std::vector<Lexed> t = source.all();
+    ASSERT_EQ(t.size(), 4u);
+    const unsigned expected[4][3] = {{1, 1, 0}, {1, 11, 0}, {3, 5, 1}, {4, 5, 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(t[i].line, expected[i][0]) << t[i].text;
+        EXPECT_EQ(t[i].column, expected[i][1]) << t[i].text;
+        EXPECT_EQ(t[i].line_break, static_cast<int>(expected[i][2])) << t[i].text;
+    }
+    EXPECT_EQ(curline, 4u);
+}
+
+TEST_F(LexerTest, UnterminatedBlockCommentIsAnErrorAtItsStart) {
+    zp_scanner_select_dialect(true);
+    // Its start past column 255, and the lines it swallows still counted.
+    const std::string indent(300, ' ');
+    Source source("a\n" + indent + "/* open\nb\nc");
+    Token_ a = source.next();
+    EXPECT_EQ(a.kind, T_REGULAR_IDENTIFIER);
+    Token_ end = source.next();
+    EXPECT_EQ(end.kind, T_END_OF_INPUT);
+    EXPECT_EQ(end.location >> 8, 4u);
+    EXPECT_EQ(end.line_break, 1);
+    EXPECT_EQ(curline, 4u);
+    ASSERT_EQ(msgcnt, 1);
+    const ZpMessage& m = zp_message(0);
+    EXPECT_EQ(m.code, ZEB_MSG_INVALID_COMMENT);
+    EXPECT_EQ(m.severity, ZEB_SEVERITY_ERROR);
+    EXPECT_EQ(m.start, (2u << 8) | 255u);
+    EXPECT_EQ(m.end, m.start);
+    EXPECT_EQ(m.length, 2);  // the opening "/*"
+    EXPECT_EQ(zp_position_line(m.start_position), 2);
+    EXPECT_EQ(zp_position_column(m.start_position), 301);
+    EXPECT_EQ(m.end_position, m.start_position);
+}
+
+TEST_F(LexerTest, DialectSelectionHoldsUntilTheNext) {
+    // A selection made after initlex() takes effect at once; the base is
+    // restored whole afterwards, keywords, comments and units alike.
+    Source source("/* c */ 2K bigint /* d */ 2K bigint");
+    zp_scanner_select_dialect(true);
+    Tokens got;
+    for (int i = 0; i < 3; ++i) {
+        Token_ t = source.next();
+        got.emplace_back(t.kind, std::string(t.text, t.length));
+    }
+    zp_scanner_select_dialect(false);
+    for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
+    EXPECT_EQ(got, (Tokens{{T_UNSIGNED_INTEGER, "2"}, {T_K, "K"}, {T_BIGINT, "bigint"},
+                           {T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "d"},
+                           {T_ASTERISK, "*"}, {T_SOLIDUS, "/"}, {T_UNSIGNED_INTEGER, "2"},
+                           {T_K, "K"}, {T_REGULAR_IDENTIFIER, "bigint"}}));
+    EXPECT_EQ(message_codes(), (std::vector<int>{12}));
+}
+
+TEST_F(LexerTest, SqlkeywdFollowsTheDialect) {
+    for (bool current : {false, true}) {
+        zp_scanner_select_dialect(current);
+        Source source("BigInt");
+        source.next();
+        EXPECT_EQ(sqlkeywd(), current ? short(T_BIGINT) : short(T_REGULAR_IDENTIFIER));
+    }
+}
+
+TEST_F(LexerTest, DialectBytesYieldToLeadBytes) {
+    // A lead byte starts a double-byte word whatever the dialect makes of
+    // the byte alone, and a unit followed by one is a word of its own no more.
+    const unsigned char ranges[] = {'/', '/', 0x81, 0x81, 0, 0};
+    zebhost_set_lead_bytes(2, ranges, sizeof ranges);
+    zp_scanner_select_dialect(true);
+    Source source("4K\x81\x40 /*x");
+    Tokens got;
+    for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
+    EXPECT_EQ(got, (Tokens{{T_UNSIGNED_INTEGER, "4"}, {T_REGULAR_IDENTIFIER, "K\x81\x40"},
+                           {T_REGULAR_IDENTIFIER, "/*x"}}));
+    EXPECT_EQ(message_codes(), (std::vector<int>{12}));
+}
+
+TEST_F(LexerTest, UnterminatedCommentIsTraced) {
+    FILE* sink = tmpfile();
+    ASSERT_NE(sink, nullptr);
+    zebhost_set_trace_sink(sink);
+    TRACEFLAG = 1;
+    zp_scanner_select_dialect(true);
+    {
+        Source source("a /* b");
+        source.all();
+    }
+    TRACEFLAG = 0;
+    zebhost_set_trace_sink(nullptr);
+    rewind(sink);
+    std::string trace(8192, '\0');
+    trace.resize(fread(&trace[0], 1, trace.size(), sink));
+    fclose(sink);
+    EXPECT_NE(trace.find("LEX ERROR::open_comment\n"), std::string::npos);
+    EXPECT_EQ(trace.find("token is b"), std::string::npos);
 }
 
 // The reader.

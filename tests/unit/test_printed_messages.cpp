@@ -1,6 +1,6 @@
 // zeb_printed_messages: what the diagnostics pass printed, in printed order,
 // with positions, severity, code and text; absorbed messages left out; the
-// list emptied when a run records its first message and when a pass begins.
+// list emptied when a run starts and when a pass begins.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -88,7 +88,26 @@ TEST(PrintedMessages, WhatThePassPrintedInPrintedOrder) {
     EXPECT_EQ(errcnt, count);
 }
 
-TEST(PrintedMessages, EmptiedByARunsFirstMessageAndByAPass) {
+// What entry() prints goes nowhere; its outcome is not what is tested here.
+void run_quietly(const char* path) {
+    fflush(stdout);
+    const int saved = dup(fileno(stdout));
+    FILE* sink = fopen("/dev/null", "w");
+    dup2(fileno(sink), fileno(stdout));
+    fn = const_cast<char*>(path);
+    try {
+        entry();
+    } catch (const ParserException&) {
+        cleanup_parser();
+    }
+    errfnd = wngfnd = 0;
+    fflush(stdout);
+    dup2(saved, fileno(stdout));
+    close(saved);
+    fclose(sink);
+}
+
+TEST(PrintedMessages, EmptiedByARunAndByAPass) {
     msgcnt = 0;
     record(ZEB_MSG_DELETED, at(2, 10), at(2, 10), 1);
     pass(kSource, false);
@@ -96,15 +115,29 @@ TEST(PrintedMessages, EmptiedByARunsFirstMessageAndByAPass) {
     zeb_printed_messages(&count);
     ASSERT_EQ(count, 1);
 
-    msgcnt = 0;  // the next run
-    record(ZEB_MSG_DELETED, at(1, 8), at(1, 8), 1);
-    EXPECT_EQ(zeb_printed_messages(&count), nullptr);
-    EXPECT_EQ(count, 0);
-
     msgcnt = 0;  // a run with a listing and no message
     pass(kSource, true);
     EXPECT_EQ(zeb_printed_messages(&count), nullptr);
     EXPECT_EQ(count, 0);
+
+    // Runs through entry(): one with a message, then one without a pass.
+    char broken[] = "/tmp/zebparse-printed-XXXXXX.sql";
+    char clean[] = "/tmp/zebparse-printed-XXXXXX.sql";
+    for (char* name : {broken, clean}) close(mkstemps(name, 4));
+    FILE* f = fopen(broken, "w");
+    fputs("CREATE TABLE T (A INT,, B INT);\n", f);
+    fclose(f);
+    f = fopen(clean, "w");
+    fputs("CREATE TABLE T (A INT);\n", f);
+    fclose(f);
+    run_quietly(broken);
+    zeb_printed_messages(&count);
+    EXPECT_EQ(count, 1);
+    run_quietly(clean);
+    EXPECT_EQ(zeb_printed_messages(&count), nullptr);
+    EXPECT_EQ(count, 0);
+    unlink(broken);
+    unlink(clean);
 }
 
 }  // namespace

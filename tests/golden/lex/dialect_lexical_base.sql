@@ -1,0 +1,1 @@
+-- zebparse --lex --list --trace=dialect_lexical_base.trace exit=12 source=tests/golden/lex/dialect_lexical.sql

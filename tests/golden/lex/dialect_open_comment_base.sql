@@ -1,0 +1,1 @@
+-- zebparse --list --calls=dialect_open_comment_base.calls exit=12 source=tests/golden/lex/dialect_open_comment.sql

@@ -1,0 +1,10 @@
+-- zebparse --dialect=current --calls=dialect_units.calls
+-- Numbers glued to their units take the calls of the spaced forms.
+CREATE TABLE OE.DOCS
+    (DOC_NO INTEGER NOT NULL,
+     DOC_SMALL BLOB(64K), DOC_SPACED BLOB(64 K),
+     DOC_TEXT CLOB(1m), DOC_WIDE DBCLOB(2G))
+    IN OEDB01.OETS02;
+CREATE INDEX OE.XDOC1 ON OE.DOCS (DOC_NO) PIECESIZE 2G;
+CREATE INDEX OE.XDOC2 ON OE.DOCS (DOC_NO DESC) PIECESIZE 512 K;
+CREATE INDEX OE.XDOC3 ON OE.DOCS (DOC_NO) PIECESIZE 64M;

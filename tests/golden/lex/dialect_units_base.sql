@@ -1,0 +1,1 @@
+-- zebparse --calls=dialect_units_base.calls exit=12 source=tests/golden/lex/dialect_units.sql
