@@ -1,5 +1,6 @@
-// Runs a source text through the library under either dialect, as entry()
-// does between opening the source and printing the messages, and keeps what
+// Runs a source text through the library under either dialect (its tables
+// and its scanner), as entry() does between opening the source and printing
+// the messages, and keeps what
 // the run produced: the messages, the population calls (with the workspace
 // dumped at each hand-over) and, when asked, the trace.
 #ifndef ZEBPARSE_TESTS_DIALECT_HARNESS_H
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "actions/current_actions.h"
+#include "lexer/scanner.h"
 #include "parser/tables.h"
 #include "zebhost.h"
 #include "zebparse/trace.h"
@@ -43,6 +45,7 @@ inline Run run(const std::string& source, Dialect which, bool traced = false) {
     fwrite(source.data(), 1, source.size(), input);
     rewind(input);
     zp_select_tables(which == kCurrent ? zp_current_tables : zp_base_tables);
+    zp_scanner_select_dialect(which == kCurrent);
     zp_unmodelled_reset();
     zebhost_bind_linked_library();
     zebhost_set_call_sink(calls);
@@ -62,6 +65,7 @@ inline Run run(const std::string& source, Dialect which, bool traced = false) {
         ResetTableGlobals();
     }
     zp_select_tables(zp_base_tables);
+    zp_scanner_select_dialect(false);
     Run result;
     result.messages = msgcnt;
     result.calls = read_all(calls);
