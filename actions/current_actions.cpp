@@ -89,7 +89,7 @@ void bit_data_column(Token_* const* op) {
 
 // TIMESTAMP (p), with or without a time zone: TIMESTAMP with its precision.
 void timestamp_with_precision(Token_* const* op) {
-    col_type = 12;
+    col_type = DATA_TYPE_TIMESTAMP;
     len = zp_count_as_int(op[3]);
     scale = 0;
 }
@@ -97,7 +97,7 @@ void timestamp_with_precision(Token_* const* op) {
 // DECFLOAT (16) and DECFLOAT (34) as the longest character forms of their
 // values.
 void decfloat_with_precision(Token_* const* op) {
-    col_type = 5;
+    col_type = DATA_TYPE_VARCHAR;
     len = zp_count_as_int(op[3]) == 16 ? 23 : 42;
     scale = 0;
 }
@@ -148,7 +148,7 @@ void zp_print_unmodelled(FILE* out) {
 
 // Rule actions. Operands are numbered from 1 as on the rule's right-hand side.
 extern const CurrentRuleAction zp_current_rule_actions[] = {
-    {1487, type_as<13, 19>, "<exact_numeric_type> ::= BIGINT "},
+    {1487, type_as<DATA_TYPE_DECIMAL, 19>, "<exact_numeric_type> ::= BIGINT "},
     {1488, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_storage_stmt> "},
 
     // Names that start with an unreserved keyword act as <name> (32, 33) and
@@ -187,20 +187,20 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1692, count<ZP_UNMODELLED_ALTER_STOGROUP>, "<product_specific_schema_manip_stmt> ::= <alter_stogroup_stmt> "},
 
     // Data types.
-    {1693, type_as<12, 0>, "<datetime_type> ::= TIMESTAMP WITH TIME ZONE "},
+    {1693, type_as<DATA_TYPE_TIMESTAMP, 0>, "<datetime_type> ::= TIMESTAMP WITH TIME ZONE "},
     {1694, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN "},
     {1695, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN WITH TIME ZONE "},
-    {1696, type_as<12, 0>, "<datetime_type> ::= TIMESTAMP WITHOUT TIME ZONE "},
+    {1696, type_as<DATA_TYPE_TIMESTAMP, 0>, "<datetime_type> ::= TIMESTAMP WITHOUT TIME ZONE "},
     {1697, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN WITHOUT TIME ZONE "},
-    {1698, type_as<5, 42>, "<approximate_numeric_type> ::= DECFLOAT "},
+    {1698, type_as<DATA_TYPE_VARCHAR, 42>, "<approximate_numeric_type> ::= DECFLOAT "},
     {1699, decfloat_with_precision, "<approximate_numeric_type> ::= DECFLOAT LEFT_PAREN UNSIGNED_INTEGER RIGHT_PAREN "},
-    {1700, type_as<17, INT_MAX>, "<data_type> ::= XML "},
-    {1702, type_as<17, INT_MAX>, "<udf_data_type> ::= XML "},
-    {1703, type_as<4, 1>, "<bit_data_type> ::= BINARY "},
-    {1704, type_code_as<4>, "<bit_data_type> ::= BINARY LEFT_PAREN <length> RIGHT_PAREN "},
-    {1705, type_code_as<5>, "<bit_data_type> ::= VARBINARY LEFT_PAREN <length> RIGHT_PAREN "},
-    {1706, type_code_as<5>, "<bit_data_type> ::= BINARY VARYING LEFT_PAREN <length> RIGHT_PAREN "},
-    {1707, type_as<5, 40>, "<bit_data_type> ::= ROWID "},
+    {1700, type_as<DATA_TYPE_CLOB, INT_MAX>, "<data_type> ::= XML "},
+    {1702, type_as<DATA_TYPE_CLOB, INT_MAX>, "<udf_data_type> ::= XML "},
+    {1703, type_as<DATA_TYPE_CHAR, 1>, "<bit_data_type> ::= BINARY "},
+    {1704, type_code_as<DATA_TYPE_CHAR>, "<bit_data_type> ::= BINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1705, type_code_as<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= VARBINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1706, type_code_as<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= BINARY VARYING LEFT_PAREN <length> RIGHT_PAREN "},
+    {1707, type_as<DATA_TYPE_VARCHAR, 40>, "<bit_data_type> ::= ROWID "},
     {1708, bit_data_column, "<ddl_col_name_defn> ::= <col_name> <bit_data_type> "},
     {1710, as_base<1326>, "<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "},
 
