@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actions/actions.h"
+#include "actions/current_actions.h"
 #include "lexer/source.h"
 #include "parser/tables.h"
 #include "support/memory.h"
@@ -124,19 +125,29 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
     return copy_count;
 }
 
-// Actions by rule number, from the lists of the action modules.
+// Actions by rule number, from the lists of the action modules: one table
+// for the base set, one for the current set, whose own list adds its rules'
+// actions to the base's (and counts base statements, rules without one).
 struct ActionTable {
-    ActionFn by_rule[ZP_ANY_RULE_COUNT + 1] = {};
+    ActionFn base[ZP_ANY_RULE_COUNT + 1] = {};
+    ActionFn current[ZP_ANY_RULE_COUNT + 1] = {};
     ActionTable() {
         add(zp_table_rule_actions, zp_table_rule_action_count);
         add(zp_key_rule_actions, zp_key_rule_action_count);
         add(zp_population_rule_actions, zp_population_rule_action_count);
+        for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
+        for (int i = 0; i < zp_current_rule_action_count; ++i)
+            current[zp_current_rule_actions[i].rule] = zp_current_rule_actions[i].perform;
     }
     void add(const RuleAction* actions, int count) {
-        for (int i = 0; i < count; ++i) by_rule[actions[i].rule] = actions[i].perform;
+        for (int i = 0; i < count; ++i) base[actions[i].rule] = actions[i].perform;
     }
 };
 static const ActionTable action_table;
+
+static inline const ActionFn* actions_of_run() {
+    return zp_tables.action == zp_current_tables.action ? action_table.current : action_table.base;
+}
 
 // The traced and observed form of a reduction, kept out of the common path.
 static void __attribute__((noinline))
@@ -165,7 +176,7 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_ANY_MAX_RULE_LENGTH;
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
-    ActionFn perform = action_table.by_rule[rule];
+    ActionFn perform = actions_of_run()[rule];
     if (__builtin_expect(TRACEFLAG != 0 || observer != nullptr, 0))
         traced_reduction(rule, pTkn, perform);
     if (perform != nullptr) {
@@ -183,6 +194,7 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
 // only place where it can change.
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
     bool plain = TRACEFLAG == 0 && observer == nullptr;
+    const ActionFn* by_rule = actions_of_run();
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
         int rule = entry.rule;
@@ -210,7 +222,7 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         }
         value_top = static_cast<short>(slot);
         pTkn = in_stack ? value_stack[slot] : nullptr;
-        ActionFn perform = action_table.by_rule[rule];
+        ActionFn perform = by_rule[rule];
         if (perform == nullptr) continue;
         follow_of_reduction = &entry.token;
         perform(in_stack ? value_stack + slot - 1 : no_operands);

@@ -111,10 +111,12 @@ extern "C" void srtmsgs(void) {
     }
 }
 
+// Names and scopes are the run's table set's: the current dialect's set
+// has names and scopes of its own after the base's.
 static void append_display_name(std::string& out, int name_index) {
-    if (name_index < 0 || name_index >= ZP_NAME_COUNT) return;
-    const char* text = zp_name_chars + zp_name_start[name_index];
-    const size_t length = zp_name_length[name_index];
+    if (name_index < 0 || name_index >= zp_tables.name_count) return;
+    const char* text = zp_tables.name_chars + zp_tables.name_start[name_index];
+    const size_t length = zp_tables.name_length[name_index];
     out.append(text, strnlen(text, length));
 }
 
@@ -122,8 +124,9 @@ std::string zp_message_name(const ZpMessage& message) {
     std::string name;
     if (zp_message_code(message.code).flags & ZP_SCOPE_NAME) {
         const int scope = -message.name_index;
-        if (scope < 0 || scope >= ZP_SCOPE_COUNT) return name;
-        for (const int16_t* s = zp_scope_suffix + zp_scope_suffix_start[scope]; *s != 0; ++s) {
+        if (scope < 0 || scope >= zp_tables.scope_count) return name;
+        for (const int16_t* s = zp_tables.scope_suffix + zp_tables.scope_suffix_start[scope];
+             *s != 0; ++s) {
             if (!name.empty()) name += ' ';
             append_display_name(name, *s);
         }

@@ -190,9 +190,10 @@ TEST(CurrentKeywordLookup, OwnKeywordsOnlyUnderTheCurrentDialect) {
             EXPECT_EQ(current_lookup_padded(word), k.terminal) << word;
             EXPECT_EQ(lookup(word), T_REGULAR_IDENTIFIER) << word;
         }
-        EXPECT_EQ(current_lookup(k.text + "S"), T_REGULAR_IDENTIFIER) << k.text;
-        EXPECT_EQ(current_lookup(k.text.substr(0, k.text.size() - 1)), T_REGULAR_IDENTIFIER)
-            << k.text;
+        // A longer or shorter word is not this keyword; it may be another
+        // (KEYS and KEY, NULLS and NULL, CS and C).
+        EXPECT_NE(current_lookup(k.text + "S"), k.terminal) << k.text;
+        EXPECT_NE(current_lookup(k.text.substr(0, k.text.size() - 1)), k.terminal) << k.text;
         for (size_t i = 0; i < k.text.size(); ++i) {
             std::string word = k.text;
             word[i] = '9';

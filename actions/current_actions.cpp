@@ -1,0 +1,266 @@
+// Actions of the current dialect's extension rules.
+//
+// Most extension rules need no action: they only add syntax around phrases
+// whose base rules act as they always do. The rules listed here either
+// replace a withdrawn base rule, and then perform that rule's action on the
+// operands it would have had, or give a new form the call of the base clause
+// it corresponds to, or count a statement accepted without a model effect.
+#include "actions/current_actions.h"
+
+#include <climits>
+
+#include "actions/population_actions.h"
+#include "parser/tables.h"
+#include "zebparse/popgen.h"
+#include "zebparse/workspace.h"
+
+namespace {
+
+int unmodelled[ZP_UNMODELLED_KIND_COUNT];
+
+const char* const kind_names[ZP_UNMODELLED_KIND_COUNT] = {
+    "ALTER TABLE",    "ALTER TABLESPACE",        "ALTER INDEX",     "ALTER DATABASE",
+    "ALTER STOGROUP", "ALTER SEQUENCE",          "CREATE AUXILIARY TABLE",
+    "CREATE SEQUENCE", "DROP",                   "RENAME",          "GRANT",
+    "REVOKE",         "SET",                     "COMMIT",          "ROLLBACK",
+};
+
+// The base rules' actions by rule number, from the base action lists.
+ActionFn base_action(int rule) {
+    static const struct Table {
+        ActionFn by_rule[ZP_RULE_COUNT + 1] = {};
+        Table() {
+            add(zp_table_rule_actions, zp_table_rule_action_count);
+            add(zp_key_rule_actions, zp_key_rule_action_count);
+            add(zp_population_rule_actions, zp_population_rule_action_count);
+        }
+        void add(const RuleAction* actions, int count) {
+            for (int i = 0; i < count; ++i) by_rule[actions[i].rule] = actions[i].perform;
+        }
+    } table;
+    return rule > 0 && rule <= ZP_RULE_COUNT ? table.by_rule[rule] : nullptr;
+}
+
+// Performs base rule `rule`'s action with operand k taken from this rule's
+// operand from[k - 1]: the extension rule stands for the base rule, with its
+// phrases at other positions.
+template <int rule, int... from>
+void as_base(Token_* const* op) {
+    Token_* operands[ZP_ANY_MAX_RULE_LENGTH + 1] = {nullptr, op[from]...};
+    if (ActionFn perform = base_action(rule)) perform(operands);
+}
+
+// The same, with the operands where the base rule has them.
+template <int rule>
+void same_as_base(Token_* const* op) {
+    if (ActionFn perform = base_action(rule)) perform(op);
+}
+
+template <ZpUnmodelledKind kind>
+void count(Token_* const*) {
+    ++unmodelled[kind];
+}
+
+// Data types. A type of the dialect is recorded as the base type that holds
+// its values: the code and length its rule sets are those the base rule of
+// that type sets (docs/dialect.md has the table).
+template <int code, int length>
+void type_as(Token_* const*) {
+    col_type = code;
+    len = length;
+    scale = 0;
+}
+
+// The code alone, the length set by the type's <length> phrase (rule 131).
+template <int code>
+void type_code_as(Token_* const*) {
+    col_type = code;
+}
+
+// <ddl_col_name_defn> ::= <col_name> <bit_data_type>: rule 647's action
+// and FOR BIT DATA on the column it made.
+void bit_data_column(Token_* const* op) {
+    int before = curr_col_ix;
+    same_as_base<647>(op);
+    if (anchor == nullptr || curr_col_ix == 0 || curr_col_ix == before) return;
+    if (char* column = ShelfPeekElement_(anchor->columns, curr_col_ix))
+        SetFlag(&reinterpret_cast<COLUMN_ENTRY*>(column)->flags, COLUMN_FOR_BIT_DATA);
+}
+
+// TIMESTAMP (p), with or without a time zone: TIMESTAMP with its precision.
+void timestamp_with_precision(Token_* const* op) {
+    col_type = DATA_TYPE_TIMESTAMP;
+    len = zp_count_as_int(op[3]);
+    scale = 0;
+}
+
+// DECFLOAT (16) and DECFLOAT (34) as the longest character forms of their
+// values.
+void decfloat_with_precision(Token_* const* op) {
+    col_type = DATA_TYPE_VARCHAR;
+    len = zp_count_as_int(op[3]) == 16 ? 23 : 42;
+    scale = 0;
+}
+
+// PRIQTY and SECQTY with a unit: the quantity in kilobytes, as the base's
+// number without a unit is, held at the largest unsigned value.
+unsigned kilobytes(const Token_* number, const Token_* unit) {
+    unsigned long long n = zp_count_as_unsigned(number);
+    if (unit != nullptr && unit->kind == T_M) n *= 1024ull;
+    if (unit != nullptr && unit->kind == T_G) n *= 1024ull * 1024ull;
+    return n > UINT_MAX ? UINT_MAX : static_cast<unsigned>(n);
+}
+
+void primary_quantity(Token_* const* op) {
+    TarzebPopGenTool::PopBlock_SetPriqty(kilobytes(op[2], op[3]));
+}
+
+void secondary_quantity(Token_* const* op) {
+    TarzebPopGenTool::PopBlock_SetSecqty(kilobytes(op[2], op[3]));
+}
+
+}  // namespace
+
+void zp_unmodelled_reset() {
+    for (int& n : unmodelled) n = 0;
+}
+
+int zp_unmodelled_count(ZpUnmodelledKind kind) {
+    return kind >= 0 && kind < ZP_UNMODELLED_KIND_COUNT ? unmodelled[kind] : 0;
+}
+
+const char* zp_unmodelled_kind_name(ZpUnmodelledKind kind) {
+    return kind >= 0 && kind < ZP_UNMODELLED_KIND_COUNT ? kind_names[kind] : "";
+}
+
+void zp_print_unmodelled(FILE* out) {
+    long total = 0;
+    for (int n : unmodelled) total += n;
+    fprintf(out, "Statements without a model effect: %ld", total);
+    const char* separator = " (";
+    for (int k = 0; k < ZP_UNMODELLED_KIND_COUNT; ++k) {
+        if (unmodelled[k] == 0) continue;
+        fprintf(out, "%s%s %d", separator, kind_names[k], unmodelled[k]);
+        separator = ", ";
+    }
+    fprintf(out, "%s\n", total > 0 ? ")" : "");
+}
+
+// Rule actions. Operands are numbered from 1 as on the rule's right-hand side.
+extern const CurrentRuleAction zp_current_rule_actions[] = {
+    {1487, type_as<DATA_TYPE_DECIMAL, 19>, "<exact_numeric_type> ::= BIGINT "},
+    {1488, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_storage_stmt> "},
+
+    // Names that start with an unreserved keyword act as <name> (32, 33) and
+    // reach the rules of the name's role as a base name does.
+    {1492, same_as_base<32>, "<keyword_name> ::= <unreserved_keyword> "},
+    {1493, same_as_base<33>, "<keyword_name> ::= <keyword_name> PERIOD <identifier> "},
+    {1494, same_as_base<33>, "<keyword_name> ::= <keyword_name> PERIOD <unreserved_keyword> "},
+    {1495, same_as_base<33>, "<name> ::= <name> PERIOD <unreserved_keyword> "},
+    {1496, same_as_base<39>, "<table_name> ::= <keyword_name> "},
+    {1497, same_as_base<42>, "<index_name> ::= <keyword_name> "},
+    {1498, same_as_base<41>, "<view_name> ::= <keyword_name> "},
+    {1501, same_as_base<705>, "<unique_col_name> ::= <unreserved_keyword> "},
+    {1502, same_as_base<717>, "<ref_col_name> ::= <unreserved_keyword> "},
+
+    // CREATE TABLESPACE in any order: rule 1212's closing call.
+    {1534, as_base<1212>, "<create_tablespace_stmt> ::= <create_tablespace> "},
+    {1535, as_base<1212>, "<create_tablespace_stmt> ::= <create_tablespace> <ts_clauses> "},
+    {1567, same_as_base<1233>, "<tsopt> ::= BUFFERPOOL BP0 "},
+    {1572, primary_quantity, "<yox_qty_clause> ::= PRIQTY UNSIGNED_INTEGER <size_unit> "},
+    {1573, secondary_quantity, "<yox_qty_clause> ::= SECQTY UNSIGNED_INTEGER <size_unit> "},
+    {1576, same_as_base<1245>, "<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER <ts_part_block_clause> "},
+    {1577, same_as_base<1245>, "<ts_part_spec> ::= PART UNSIGNED_INTEGER "},
+    {1578, same_as_base<1245>, "<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER "},
+
+    // CREATE INDEX in any order: rule 1332's closing call.
+    {1632, as_base<1332>, "<create_index_stmt> ::= <create_index> LEFT_PAREN <index_col_list> RIGHT_PAREN "},
+    {1633, as_base<1332>, "<create_index_stmt> ::= <create_index> LEFT_PAREN <index_col_list> RIGHT_PAREN <ix_clauses> "},
+    {1634, as_base<1332>, "<create_index_stmt> ::= <create_index> "},
+    {1635, as_base<1332>, "<create_index_stmt> ::= <create_index> <ix_clauses> "},
+    {1660, same_as_base<1377>, "<yox_bpname> ::= BP0 "},
+    {1690, count<ZP_UNMODELLED_ALTER_INDEX>, "<product_specific_schema_manip_stmt> ::= <alter_index_stmt> "},
+
+    // Databases and storage groups.
+    {1669, same_as_base<1268>, "<yox_db_element> ::= BUFFERPOOL BP0 "},
+    {1691, count<ZP_UNMODELLED_ALTER_DATABASE>, "<product_specific_schema_manip_stmt> ::= <alter_database_stmt> "},
+    {1692, count<ZP_UNMODELLED_ALTER_STOGROUP>, "<product_specific_schema_manip_stmt> ::= <alter_stogroup_stmt> "},
+
+    // Data types.
+    {1693, type_as<DATA_TYPE_TIMESTAMP, 0>, "<datetime_type> ::= TIMESTAMP WITH TIME ZONE "},
+    {1694, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN "},
+    {1695, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN WITH TIME ZONE "},
+    {1696, type_as<DATA_TYPE_TIMESTAMP, 0>, "<datetime_type> ::= TIMESTAMP WITHOUT TIME ZONE "},
+    {1697, timestamp_with_precision, "<datetime_type> ::= TIMESTAMP LEFT_PAREN <timestamp_precision> RIGHT_PAREN WITHOUT TIME ZONE "},
+    {1698, type_as<DATA_TYPE_VARCHAR, 42>, "<approximate_numeric_type> ::= DECFLOAT "},
+    {1699, decfloat_with_precision, "<approximate_numeric_type> ::= DECFLOAT LEFT_PAREN UNSIGNED_INTEGER RIGHT_PAREN "},
+    {1700, type_as<DATA_TYPE_CLOB, INT_MAX>, "<data_type> ::= XML "},
+    {1702, type_as<DATA_TYPE_CLOB, INT_MAX>, "<udf_data_type> ::= XML "},
+    {1703, type_as<DATA_TYPE_CHAR, 1>, "<bit_data_type> ::= BINARY "},
+    {1704, type_code_as<DATA_TYPE_CHAR>, "<bit_data_type> ::= BINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1705, type_code_as<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= VARBINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1706, type_code_as<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= BINARY VARYING LEFT_PAREN <length> RIGHT_PAREN "},
+    {1707, type_as<DATA_TYPE_VARCHAR, 40>, "<bit_data_type> ::= ROWID "},
+    {1708, bit_data_column, "<ddl_col_name_defn> ::= <col_name> <bit_data_type> "},
+    {1710, as_base<1326>, "<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "},
+
+    // Defaults of the registers of the user: the letter of USER.
+    {1745, same_as_base<692>, "<special_register> ::= SESSION_USER "},
+    {1746, same_as_base<692>, "<special_register> ::= CURRENT_USER "},
+
+    {1789, count<ZP_UNMODELLED_CREATE_AUXILIARY_TABLE>, "<product_specific_schema_defn_stmt> ::= <create_auxiliary_table_stmt> "},
+    {1831, count<ZP_UNMODELLED_CREATE_SEQUENCE>, "<product_specific_schema_defn_stmt> ::= <create_sequence_stmt> "},
+    {1832, count<ZP_UNMODELLED_RENAME>, "<product_specific_schema_manip_stmt> ::= <rename_stmt> "},
+    {1833, count<ZP_UNMODELLED_ALTER_SEQUENCE>, "<product_specific_schema_manip_stmt> ::= <alter_sequence_stmt> "},
+    {1834, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_sequence_stmt> "},
+
+    // SET CURRENT SQLID: rule 1083's call with the value as written.
+    {1887, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR USER "},
+    {1888, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR SESSION_USER "},
+    {1889, same_as_base<1083>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR <identifier> "},
+    {1890, as_base<1083, 1, 2, 3, 4, 4>, "<set_current_sqlid_stmt> ::= SET CURRENT SQLID CHAR_STRING_LITERAL "},
+    {1906, count<ZP_UNMODELLED_SET>, "<SQL_session_stmt> ::= <set_register_stmt> "},
+
+    // Queries: one query text each, from the query's first token on (rule
+    // 411's call).
+    {1907, same_as_base<411>, "<query_expr> ::= <with_clause> <query_expr_body> "},
+    {1928, same_as_base<411>, "<statement_query> ::= <statement_query_body> "},
+    {1929, same_as_base<411>, "<statement_query> ::= <with_clause> <query_expr_body> "},
+    {1917, same_as_base<411>, "<ordered_view_query> ::= <query_expr_body> <view_query_tail> "},
+    {1918, same_as_base<411>, "<ordered_view_query> ::= <with_clause> <query_expr_body> <view_query_tail> "},
+
+    // The base's statements without a model effect, by kind.
+    {905, count<ZP_UNMODELLED_GRANT>, "<SQL_schema_defn_stmt> ::= <grant_stmt> "},
+    {912, count<ZP_UNMODELLED_DROP>, "<SQL_schema_manip_stmt> ::= <drop_schema_stmt> "},
+    {913, count<ZP_UNMODELLED_ALTER_TABLE>, "<SQL_schema_manip_stmt> ::= <alter_table_stmt> "},
+    {914, count<ZP_UNMODELLED_DROP>, "<SQL_schema_manip_stmt> ::= <drop_table_stmt> "},
+    {915, count<ZP_UNMODELLED_DROP>, "<SQL_schema_manip_stmt> ::= <drop_view_stmt> "},
+    {916, count<ZP_UNMODELLED_REVOKE>, "<SQL_schema_manip_stmt> ::= <revoke_stmt> "},
+    {918, count<ZP_UNMODELLED_DROP>, "<SQL_schema_manip_stmt> ::= <drop_domain_stmt> "},
+    {919, count<ZP_UNMODELLED_DROP>, "<SQL_schema_manip_stmt> ::= <drop_char_set_stmt> "},
+    {920, count<ZP_UNMODELLED_DROP>, "<SQL_schema_manip_stmt> ::= <drop_collation_stmt> "},
+    {921, count<ZP_UNMODELLED_DROP>, "<SQL_schema_manip_stmt> ::= <drop_translation_stmt> "},
+    {922, count<ZP_UNMODELLED_DROP>, "<SQL_schema_manip_stmt> ::= <drop_assertion_stmt> "},
+    {936, count<ZP_UNMODELLED_SET>, "<SQL_transaction_stmt> ::= <set_transaction_stmt> "},
+    {937, count<ZP_UNMODELLED_SET>, "<SQL_transaction_stmt> ::= <set_constraints_mode_stmt> "},
+    {938, count<ZP_UNMODELLED_COMMIT>, "<SQL_transaction_stmt> ::= <commit_stmt> "},
+    {939, count<ZP_UNMODELLED_ROLLBACK>, "<SQL_transaction_stmt> ::= <rollback_stmt> "},
+    {941, count<ZP_UNMODELLED_SET>, "<SQL_connection_stmt> ::= <set_connection_stmt> "},
+    {943, count<ZP_UNMODELLED_SET>, "<SQL_session_stmt> ::= <set_catalog_stmt> "},
+    {944, count<ZP_UNMODELLED_SET>, "<SQL_session_stmt> ::= <set_schema_stmt> "},
+    {945, count<ZP_UNMODELLED_SET>, "<SQL_session_stmt> ::= <set_names_stmt> "},
+    {946, count<ZP_UNMODELLED_SET>, "<SQL_session_stmt> ::= <set_session_auth_identifier_stmt> "},
+    {947, count<ZP_UNMODELLED_SET>, "<SQL_session_stmt> ::= <set_local_time_zone_stmt> "},
+    {1433, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_func_stmt> "},
+    {1434, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_type_stmt> "},
+    {1435, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_index_stmt> "},
+    {1436, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_program_stmt> "},
+    {1439, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_alias_stmt> "},
+    {1440, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_trigger_stmt> "},
+    {1441, count<ZP_UNMODELLED_ALTER_TABLESPACE>, "<product_specific_schema_manip_stmt> ::= <alter_datapool_stmt> "},
+    {1442, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_datapool_stmt> "},
+    {1474, count<ZP_UNMODELLED_SET>, "<product_specific_DML_stmt> ::= <set_path_stmt> "},
+};
+
+extern const int zp_current_rule_action_count =
+    static_cast<int>(sizeof zp_current_rule_actions / sizeof zp_current_rule_actions[0]);
