@@ -5,6 +5,7 @@
 #include "actions/workspace_internal.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
+#include "actions/current_actions.h"
 #include "messages/messages.h"
 #include "parser/tables.h"
 #include "lexer/scanner.h"
@@ -75,8 +76,10 @@ static void scan_only() {
 
 void entry(void) {
     // The dialect holds for the whole run, whatever the host sets during it.
-    zp_select_tables(dialect != 0 ? zp_current_tables : zp_base_tables);
-    zp_scanner_select_dialect(dialect != 0);
+    const bool current_dialect = dialect != 0;
+    zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
+    zp_scanner_select_dialect(current_dialect);
+    zp_unmodelled_reset();
     printf("%s %s\n", language, ZEB_PRODUCT_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
@@ -144,6 +147,7 @@ void entry(void) {
     if (stats) {
         printf("Number of lines:       %d\n", static_cast<int>(curline - 1));
         printf("Number of tokens:      %d \n", num_tok);
+        if (current_dialect) zp_print_unmodelled(stdout);
     }
 
     if (errcnt > 0) errfnd = 1;

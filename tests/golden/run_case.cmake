@@ -17,7 +17,8 @@
 #
 # -DEXTRA=OPTIONS runs the case with further options against the same
 # references, except the trace (the current dialect runs the base cases so:
-# its reductions may take other rules, its output and calls may not differ).
+# its reductions may take other rules, its output and calls may not differ,
+# but for the statistics line of its own).
 #
 # -DWINDOWS=1 (a Windows build run through LAUNCHER, i.e. Wine): the
 # references stay the Linux ones, compared as a Windows host sees line ends.
@@ -145,6 +146,13 @@ macro(compare actual reference)
   endif()
 endmacro()
 
+if(EXTRA)
+  # The statistics of the current dialect have a line of their own after the
+  # base's, which the base references do not have.
+  file(READ ${WORK}/stdout.out out)
+  string(REGEX REPLACE "Statements without a model effect: [^\n]*\n" "" out "${out}")
+  file(WRITE ${WORK}/stdout.out "${out}")
+endif()
 compare(${WORK}/stdout.out ${ref}.out)
 file(SIZE ${WORK}/stderr.out err_size)
 if(EXISTS ${ref}.err OR err_size GREATER 0)

@@ -1,0 +1,1 @@
+-- zebparse --dialect=current --stats source=tests/dialect/logistics_jobstream.sql
