@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
         // source, whose speed the dialect is to keep within 10%.
         printf("\n%-8s %-26s %10s %9s %12s %10s %10s\n", "size", "source, dialect", "MB/s",
                "seconds", "statements/s", "peak MB", "vs base");
+        fflush(stdout);  // before the children, which would print it again
         for (double megabytes : sizes) {
             double base_seconds = 0;
             for (int variant = 0; variant < 3; ++variant) {

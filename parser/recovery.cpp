@@ -74,7 +74,8 @@ static bool trial_enter(ZrTrial& trial, int symbol) {
     return trial_reduce(trial, target, zp_tables.rule_length[target] - 1, nullptr);
 }
 
-int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bool* accepted) {
+int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bool* accepted,
+                   int limit) {
     if (accepted != nullptr) *accepted = false;
     ZrTrial trial(states, top);
     int pos;
@@ -84,7 +85,7 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
     } else {
         pos = position - 1;
     }
-    while (pos < ZR_MAX_DISTANCE) {
+    while (pos < limit) {
         int kind = (pos == position - 1) ? symbol : zr_kinds[pos];
         int act = zr_lookup(trial.at(trial.top), kind, pos + 1);
         if (zr_is_reduce(act)) {
@@ -103,7 +104,7 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
             ++pos;
         }
     }
-    return ZR_MAX_DISTANCE;
+    return limit;
 }
 
 // ---------------------------------------------------------------------------
@@ -320,7 +321,7 @@ void zr_place(const Token_* records, int count, Token_* tail) {
 
 static bool keyword_as_identifier() {
     if (zp_next_top != -1 && zr_is_keyword_terminal(zr_kinds[2]) &&
-        zr_parse_check(zp_next_stack, zp_next_top, T_REGULAR_IDENTIFIER, 3) >= 3) {
+        zr_parse_check(zp_next_stack, zp_next_top, T_REGULAR_IDENTIFIER, 3, nullptr, 3) >= 3) {
         // The current token stays parsed; the one after it is the identifier.
         memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
         zp_state_top = zp_next_top;
@@ -332,7 +333,7 @@ static bool keyword_as_identifier() {
         return true;
     }
     if (zr_is_keyword_terminal(zr_kinds[1]) &&
-        zr_parse_check(zp_state_stack, zp_state_top, T_REGULAR_IDENTIFIER, 2) >= 2) {
+        zr_parse_check(zp_state_stack, zp_state_top, T_REGULAR_IDENTIFIER, 2, nullptr, 2) >= 2) {
         // The current token is parsed again from the state stack: what was
         // recorded for it must not reach the semantic layer twice.
         zp_current->kind = T_REGULAR_IDENTIFIER;

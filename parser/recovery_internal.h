@@ -83,9 +83,10 @@ int zr_lookup(int state, int kind, int after);
  * tokens from `position` on, on a trial copy of the configuration; returns
  * the position of the first token it cannot consume, at most 30. *accepted
  * tells whether it ended at the accept action, having consumed everything to
- * the real end of the input. */
+ * the real end of the input. A check that only has to know whether it gets as
+ * far as `limit` stops there and returns it. */
 int zr_parse_check(const uint16_t* states, int top, int symbol, int position,
-                   bool* accepted = nullptr);
+                   bool* accepted = nullptr, int limit = ZR_MAX_DISTANCE);
 
 /* Records one message of the recovery (an error) ending at `end`, starting
  * at the location `start`, whose token's text is start_text when known. */

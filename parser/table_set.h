@@ -44,7 +44,7 @@ struct ZpTableSet {
     const int16_t* check;
     const uint8_t* rule_length;        /* by rule, 0 .. rule_count */
     const char* const* rule_text;      /* "R32: <name> ::= <identifier> " */
-    const int16_t* default_goto;       /* by nonterminal number */
+    const uint16_t* default_goto;      /* by nonterminal number: a state base or a rule */
 
     /* Per state number (1 .. state_count; entry 0 unused). */
     const uint16_t* state_base;

@@ -38,7 +38,7 @@ extern const int16_t zp_check[ZP_CHECK_SIZE];
 
 extern const uint8_t zp_rule_length[ZP_RULE_COUNT + 1];
 extern const char* const zp_rule_text[ZP_RULE_COUNT + 1];  /* "R32: <name> ::= <identifier> " */
-extern const int16_t zp_default_goto[ZP_SYMBOL_COUNT + 1]; /* by nonterminal number */
+extern const uint16_t zp_default_goto[ZP_SYMBOL_COUNT + 1]; /* by nonterminal number: a state base or a rule */
 
 /* Per state number (1 .. ZP_STATE_COUNT; entry 0 unused). */
 extern const uint16_t zp_state_base[ZP_STATE_COUNT + 1];

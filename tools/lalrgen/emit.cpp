@@ -267,7 +267,7 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
     }
     array(c, decl("uint8_t", "rule_length", "RULE_COUNT + 1"), lengths);
     strings(c, decl("char* const", "rule_text", "RULE_COUNT + 1"), texts);
-    array(c, decl("int16_t", "default_goto", "SYMBOL_COUNT + 1"), t.default_goto);
+    array(c, decl("uint16_t", "default_goto", "SYMBOL_COUNT + 1"), t.default_goto);
     array(c, decl("uint16_t", "state_base", "STATE_COUNT + 1"), t.state_base);
     array(c, decl("int16_t", "accessing_symbol", "STATE_COUNT + 1"), t.accessing);
     array(c, decl("uint16_t", "action_symbols_start", "STATE_COUNT + 1"), as_start);

@@ -17,7 +17,10 @@ struct SymRow {
 
 // Bases for the rows, parallel to `rows`: each base slot and each base +
 // symbol of an explicit entry is used by one row only; bases >= min_base.
-std::vector<int> pack(const std::vector<SymRow>& rows, int min_base, int symbol_count);
+// With lookahead_rows_first the lookahead rows (state number 0) are placed
+// before all state rows, at the lowest bases.
+std::vector<int> pack(const std::vector<SymRow>& rows, int min_base, int symbol_count,
+                      bool lookahead_rows_first = false);
 
 }  // namespace lalrgen
 

@@ -104,11 +104,17 @@ bool build_tables(const Grammar& g, const Automaton& a, const Conflicts& c, Tabl
         for (auto& e : rows[i].entries)
             if (e.second.kind == Act::Defer) (i < first_look ? t.lookahead_entries_1 : t.lookahead_entries_2)++;
 
-    std::vector<int> bases = pack(rows, g.rule_count() + 1, g.symbol_count());
+    // The base set keeps the order it has always been packed in, so that its
+    // tables stay as they are.
+    std::vector<int> bases = pack(rows, g.rule_count() + 1, g.symbol_count(), g.extended());
     int max_base = *std::max_element(bases.begin(), bases.end());
     t.accept_action = max_base + 1;
     t.error_action = max_base + 2;
-    if (t.error_action + max_base > 65535) {
+    // The largest action value: a shift-reduce of the last rule, or a
+    // deferral to the highest lookahead row.
+    int largest = t.error_action + g.rule_count();
+    for (size_t i = first_look; i < rows.size(); i++) largest = std::max(largest, t.error_action + bases[i]);
+    if (largest > 65535) {
         err = "action values exceed 16 bits";
         return false;
     }
