@@ -82,6 +82,33 @@ bool run_child(const char* path, bool lex_only, Result* result, unsigned char ru
     return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The source in a file of its own; false when it cannot be written.
+bool write_source(const bench::DdlSource& source, char* path) {
+    int fd = mkstemps(path, 4);
+    bool ok = fd >= 0 && write(fd, source.text.data(), source.text.size()) ==
+                             static_cast<ssize_t>(source.text.size());
+    if (fd >= 0) close(fd);
+    if (!ok) fprintf(stderr, "cannot write %s\n", path);
+    return ok;
+}
+
+// Small sources finish in milliseconds: more runs for a stable best.
+int runs_for(double megabytes) { return megabytes >= 50 ? 1 : megabytes >= 5 ? 3 : 9; }
+
+// The fastest of `runs` runs; false when one failed.
+bool best_of(int runs, const char* path, bool lex_only, unsigned char run_dialect, Result* best) {
+    *best = {1e30, 0, 0, 0};
+    for (int run = 0; run < runs; ++run) {
+        Result r;
+        if (!run_child(path, lex_only, &r, run_dialect)) {
+            fprintf(stderr, "run failed\n");
+            return false;
+        }
+        if (r.seconds < best->seconds) *best = r;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,33 +139,15 @@ int main(int argc, char** argv) {
             bench::DdlSource source = bench::make_ddl(static_cast<size_t>(megabytes * 1e6),
                                                       errors_every);
             char path[] = "/tmp/zebparse-bench-XXXXXX.sql";
-            int fd = mkstemps(path, 4);
-            if (fd < 0 || write(fd, source.text.data(), source.text.size()) !=
-                              static_cast<ssize_t>(source.text.size())) {
-                fprintf(stderr, "cannot write %s\n", path);
-                return 1;
-            }
-            close(fd);
+            if (!write_source(source, path)) return 1;
             double mb = source.text.size() / 1e6;
             // One untimed run first: the first child on a new source was
             // always the slowest, whatever its mode.
             Result warm_up;
-            if (!run_child(path, true, &warm_up)) {
-                fprintf(stderr, "run failed\n");
-                return 1;
-            }
+            if (!best_of(1, path, true, 0, &warm_up)) return 1;
             for (bool lex_only : {true, false}) {
-                Result best = {1e30, 0, 0, 0};
-                // Small sources finish in milliseconds: more runs for a stable best.
-                int runs = megabytes >= 50 ? 1 : megabytes >= 5 ? 3 : 9;
-                for (int run = 0; run < runs; ++run) {
-                    Result r;
-                    if (!run_child(path, lex_only, &r)) {
-                        fprintf(stderr, "run failed\n");
-                        return 1;
-                    }
-                    if (r.seconds < best.seconds) best = r;
-                }
+                Result best;
+                if (!best_of(runs_for(megabytes), path, lex_only, 0, &best)) return 1;
                 double used_bytes = (best.peak_kb - best.base_kb) * 1024.0;
                 printf("%-8.1f %-6s %-7s %10.1f %9.3f %12.0f %10.1f %10.1f\n", mb,
                        errors_every ? "1/20" : "none", lex_only ? "lex" : "parse",
@@ -164,28 +173,12 @@ int main(int argc, char** argv) {
                 bench::DdlSource source = bench::make_ddl(static_cast<size_t>(megabytes * 1e6), 0,
                                                           7, current_forms);
                 char path[] = "/tmp/zebparse-bench-XXXXXX.sql";
-                int fd = mkstemps(path, 4);
-                if (fd < 0 || write(fd, source.text.data(), source.text.size()) !=
-                                  static_cast<ssize_t>(source.text.size())) {
-                    fprintf(stderr, "cannot write %s\n", path);
-                    return 1;
-                }
-                close(fd);
+                if (!write_source(source, path)) return 1;
                 double mb = source.text.size() / 1e6;
-                Result warm_up, best = {1e30, 0, 0, 0};
-                if (!run_child(path, false, &warm_up, run_dialect)) {
-                    fprintf(stderr, "run failed\n");
+                Result warm_up, best;
+                if (!best_of(1, path, false, run_dialect, &warm_up) ||
+                    !best_of(runs_for(megabytes), path, false, run_dialect, &best))
                     return 1;
-                }
-                int runs = megabytes >= 50 ? 1 : megabytes >= 5 ? 3 : 9;
-                for (int run = 0; run < runs; ++run) {
-                    Result r;
-                    if (!run_child(path, false, &r, run_dialect)) {
-                        fprintf(stderr, "run failed\n");
-                        return 1;
-                    }
-                    if (r.seconds < best.seconds) best = r;
-                }
                 if (variant == 0) base_seconds = best.seconds / mb;
                 static const char* const names[] = {"clean, base", "clean, current",
                                                     "current forms, current"};

@@ -228,15 +228,6 @@ void zp_frames_rewind(bool from_previous) {
 
 static void* zeroed(size_t count, size_t size) { return zp_calloc(count, size); }
 
-template <typename T>
-static bool grow_array(T*& array, int old_capacity, int new_capacity) {
-    T* grown = static_cast<T*>(zp_realloc(array, new_capacity * sizeof(T)));
-    if (grown == nullptr) return false;
-    memset(grown + old_capacity, 0, (new_capacity - old_capacity) * sizeof(T));
-    array = grown;
-    return true;
-}
-
 bool zp_grow_stacks() {
     int old_capacity = zp_stack_capacity;
     int new_capacity = old_capacity + ZP_STACK_STEP;
@@ -244,12 +235,12 @@ bool zp_grow_stacks() {
         printf("No more space for parsing Stack(s)\n");
         return false;
     }
-    bool ok = grow_array(zp_state_stack, old_capacity, new_capacity) &&
-              grow_array(zp_next_stack, old_capacity, new_capacity) &&
-              grow_array(zp_prev_stack, old_capacity, new_capacity) &&
-              grow_array(zp_temp_stack, old_capacity, new_capacity) &&
-              grow_array(zp_location_stack, old_capacity, new_capacity) &&
-              grow_array(zp_location_text, old_capacity, new_capacity) &&
+    bool ok = zp_grow_zeroed(zp_state_stack, old_capacity, new_capacity) &&
+              zp_grow_zeroed(zp_next_stack, old_capacity, new_capacity) &&
+              zp_grow_zeroed(zp_prev_stack, old_capacity, new_capacity) &&
+              zp_grow_zeroed(zp_temp_stack, old_capacity, new_capacity) &&
+              zp_grow_zeroed(zp_location_stack, old_capacity, new_capacity) &&
+              zp_grow_zeroed(zp_location_text, old_capacity, new_capacity) &&
               zp_recovery_grow(new_capacity) &&
               zp_values_grow(new_capacity);
     if (!ok) {

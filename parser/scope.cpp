@@ -41,15 +41,6 @@ static void pool_reset(int top) {
     if (current_block != nullptr) current_block->used = 0;
 }
 
-template <typename T>
-static bool grow(T*& array, int old_capacity, int new_capacity) {
-    T* grown = static_cast<T*>(zp_realloc(array, new_capacity * sizeof(T)));
-    if (grown == nullptr) return false;
-    memset(grown + old_capacity, 0, (new_capacity - old_capacity) * sizeof(T));
-    array = grown;
-    return true;
-}
-
 // The driver prints "No more space" when the storage cannot be had.
 bool zr_storage_start(int stack_capacity) {
     zr_storage_free();
@@ -62,9 +53,9 @@ bool zr_storage_start(int stack_capacity) {
 
 bool zr_storage_grow(int stack_capacity) {
     if (stack_capacity <= capacity) return true;
-    bool ok = grow(scope_index, capacity, stack_capacity) &&
-              grow(scope_position, capacity, stack_capacity) &&
-              grow(state_seen, capacity, stack_capacity);
+    bool ok = zp_grow_zeroed(scope_index, capacity, stack_capacity) &&
+              zp_grow_zeroed(scope_position, capacity, stack_capacity) &&
+              zp_grow_zeroed(state_seen, capacity, stack_capacity);
     if (ok) capacity = stack_capacity;
     return ok;
 }

@@ -54,20 +54,33 @@ static int check_to_last(const Search& search, const uint16_t* states, int top, 
     return d == ZR_MAX_DISTANCE ? search.last_index : d;
 }
 
+// The stack entries a cut back to a position drops, counted by locations:
+// going down from the top, an entry counts when its location lies below the
+// one remembered from the entry above it, the first comparison being with
+// the token at buffer position 1.
+namespace {
+struct StackDeletions {
+    uint32_t remembered = zr_buffer[1]->location;
+    int count = 0;
+    void pass(int position) {
+        if (zp_location_stack[position] < remembered) ++count;
+        remembered = zp_location_stack[position];
+    }
+};
+}  // namespace
+
 static bool misplacement_search(Search& search, const uint16_t* states, int top) {
     SecondaryRepair& misplaced = search.misplaced;
     bool changed = false;
-    uint32_t remembered = zr_buffer[1]->location;
-    int stack_deletions = 0;
+    StackDeletions stack_deletions;
     for (int q = top - 1; q >= 0; --q) {
-        if (zp_location_stack[q] < remembered) ++stack_deletions;
-        remembered = zp_location_stack[q];
+        stack_deletions.pass(q);
         int d = check_to_last(search, states, q, zr_kinds[1], 2);
         if (d > ZR_MIN_DISTANCE &&
-            d - stack_deletions > misplaced.distance - misplaced.deletions) {
+            d - stack_deletions.count > misplaced.distance - misplaced.deletions) {
             misplaced.stack_position = q;
             misplaced.distance = d;
-            misplaced.deletions = stack_deletions;
+            misplaced.deletions = stack_deletions.count;
             changed = true;
         }
     }
@@ -78,11 +91,10 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
     SecondaryRepair& fix = search.fix;
     const int last_index = search.last_index;
     bool changed = false;
-    uint32_t remembered = zr_buffer[1]->location;
-    int stack_deletions = 0;
-    for (int q = top; q >= 0 && fix.deletions >= stack_deletions; --q) {
-        if (zp_location_stack[q] < remembered) ++stack_deletions;
-        remembered = zp_location_stack[q];
+    StackDeletions deleted;
+    for (int q = top; q >= 0 && fix.deletions >= deleted.count; --q) {
+        deleted.pass(q);
+        const int stack_deletions = deleted.count;
         const int16_t* candidates =
             &zp_tables.nonterminal_candidates[zp_tables.nonterminal_candidates_start[zr_state_number(states[q])]];
         for (int i = 1; i <= last_index - 2 && fix.deletions >= stack_deletions + i - 1; ++i) {
@@ -129,11 +141,10 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
 static bool to_end_search(Search& search, const uint16_t* states, int top) {
     SecondaryRepair& fix = search.fix;
     bool changed = false;
-    uint32_t remembered = zr_buffer[1]->location;
-    int stack_deletions = 0;
-    for (int q = top; q >= 0 && fix.deletions >= stack_deletions; --q) {
-        if (zp_location_stack[q] < remembered) ++stack_deletions;
-        remembered = zp_location_stack[q];
+    StackDeletions deleted;
+    for (int q = top; q >= 0 && fix.deletions >= deleted.count; --q) {
+        deleted.pass(q);
+        const int stack_deletions = deleted.count;
         for (int i = 1; i < search.last_index && fix.deletions > stack_deletions + i - 1; ++i) {
             bool accepted = false;
             int d = check_to_last(search, states, q, zr_kinds[i], i + 1, &accepted);

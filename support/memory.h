@@ -22,6 +22,7 @@
 #define ZEBPARSE_SUPPORT_MEMORY_H
 
 #include <stddef.h>
+#include <string.h>
 
 void* zp_malloc(size_t bytes);
 void* zp_calloc(size_t count, size_t size);
@@ -35,6 +36,17 @@ void zp_free(void* block);
 /* Only the message, for storage whose owner stops on its own (the parser's
  * stacks: the parse stops, the run goes on). */
 void zp_report_out_of_space();
+
+/* Grows an array of `count` elements to `new_count`, the new ones zeroed;
+ * false, the array as it was, when storage runs out. */
+template <typename T>
+bool zp_grow_zeroed(T*& array, size_t count, size_t new_count) {
+    T* grown = static_cast<T*>(zp_realloc(array, new_count * sizeof(T)));
+    if (grown == nullptr) return false;
+    memset(static_cast<void*>(grown + count), 0, (new_count - count) * sizeof(T));
+    array = grown;
+    return true;
+}
 
 /* Test hook: the n-th allocation counted from now fails (n >= 1); the ones
  * after it succeed again. 0 disarms the hook. */
