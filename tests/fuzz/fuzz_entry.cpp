@@ -1,5 +1,6 @@
 // Fuzz target: one run of entry() over arbitrary bytes, with the listing,
-// ended the way a host ends it.
+// ended the way a host ends it. The first byte picks the code page
+// (fuzz_input.h) and, by its top bit, the dialect: set, the current one.
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    dialect = size > 0 && (data[0] & 0x80) != 0 ? 1 : 0;
     fuzz_pick_codepage(data, size);
     FILE* f = fopen(source_name.c_str(), "wb");
     if (f == nullptr) abort();

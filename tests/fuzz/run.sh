@@ -47,13 +47,14 @@ seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/artifacts"
 find tests/golden examples -name '*.sql' -exec cp {} "$seeds/" \;
-# A first byte of 0x82 picks the current dialect and code page 0 for the
-# scanner target (fuzz_scanner.cpp, fuzz_input.h).
+# A first byte of 0x82 picks the current dialect and code page 0 for both
+# targets (fuzz_entry.cpp, fuzz_scanner.cpp, fuzz_input.h); the dialect's
+# corpus joins those seeds.
 current_seeds="$build/seeds-current"
 rm -rf "$current_seeds"
 mkdir -p "$current_seeds"
-for file in "$seeds"/*.sql; do
-  { printf '\202'; cat "$file"; } > "$current_seeds/$(basename "$file")"
+for file in "$seeds"/*.sql tests/dialect/*.sql; do
+  { printf '\202'; cat "$file"; } > "$current_seeds/current-$(basename "$file")"
 done
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -66,8 +67,7 @@ for target in fuzz_entry fuzz_scanner; do
   runs=${!runs_variable:--1}
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  extra_seeds=()
-  if [ "$target" = fuzz_scanner ]; then extra_seeds=("$current_seeds"); fi
+  extra_seeds=("$current_seeds")
   echo "== $target for $seconds s"
   if ! "$build/tests/fuzz/$target" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
