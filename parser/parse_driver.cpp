@@ -11,17 +11,10 @@
 #include "parser/parser_state.h"
 #include "support/memory.h"
 
-// The base set's descriptor as a constant initializer: valid from the
-// library's load on, before any run has selected a set.
-ZpTableSet zp_tables = {
-    "base", ZP_RULE_COUNT, ZP_SYMBOL_COUNT, ZP_TERMINAL_COUNT, ZP_STATE_COUNT, ZP_START_STATE,
-    ZP_ACCEPT_ACTION, ZP_ERROR_ACTION, ZP_SHIFT_REDUCE_MAX, ZP_MIN_BASE, ZP_ACTION_SIZE,
-    ZP_CHECK_SIZE, ZP_NAME_COUNT, ZP_SCOPE_COUNT, ZP_MAX_RULE_LENGTH, zp_action, zp_check,
-    zp_rule_length, zp_rule_text, zp_default_goto, zp_state_base, zp_accessing_symbol,
-    zp_action_symbols_start, zp_action_symbols, zp_nonterminal_candidates_start,
-    zp_nonterminal_candidates, zp_symbol_name_index, zp_name_start, zp_name_length, zp_name_chars,
-    zp_scope_lhs, zp_scope_lookahead, zp_scope_prefix_start, zp_scope_prefix,
-    zp_scope_suffix_start, zp_scope_suffix, zp_scope_states_start, zp_scope_states};
+// The base set until a run selects one. The generated descriptors are
+// initialized before any code runs (their initializers are constants), so
+// this copy of one is valid from the library's load on.
+ZpTableSet zp_tables = zp_base_tables;
 
 void zp_select_tables(const ZpTableSet& set) { zp_tables = set; }
 
