@@ -55,7 +55,15 @@ void zp_errmsg_range(unsigned char severity, unsigned char code, short name_inde
     }
     const size_t extent = zp_token_length(token);
     m.extent = static_cast<uint32_t>(extent < UINT32_MAX ? extent : UINT32_MAX);
+    m.value = 0;
     ++msgcnt;
+}
+
+void zp_errmsg_value(unsigned char severity, unsigned char code, Token_* token, uint64_t value) {
+    const short recorded = msgcnt;
+    if (token == nullptr) return;
+    zp_errmsg_range(severity, code, 0, token->location, nullptr, token);
+    if (msgcnt > recorded) messages[recorded].value = value;
 }
 
 extern "C" void errmsg(unsigned char severity, unsigned char code, short name_index,
@@ -154,6 +162,8 @@ static constexpr ZpTextRule completed = named("\"", "\" inserted to complete str
 static constexpr ZpTextRule bad_comment = fixed("Invalid comment specification");
 static constexpr ZpTextRule bad_string = fixed("Invalid string specification");
 static constexpr ZpTextRule too_long = fixed("Token longer than 32767 bytes");
+static constexpr ZpTextRule capped = {ZP_VALUE_TEXT, "Value too large for its field, recorded as ",
+                                      ""};
 
 static constexpr uint8_t deletion = ZP_DELETION_LIKE | ZP_ABSORBING;
 static constexpr uint8_t scope = ZP_STARTED_AT | ZP_LISTING_END_ONLY | ZP_SCOPE_NAME;
@@ -202,6 +212,7 @@ static constexpr CodeRow message_codes[] = {
     {ZEB_MSG_KEYWORD_AS_IDENTIFIER,
      {plain, fixed("Keyword used as identifier"), default_text, ZP_CARET_AT_START, '<', '>', 0}},
     {ZEB_MSG_TOKEN_TOO_LONG, {lexical, too_long, too_long, ZP_CARET_AT_START, '<', '>', 0}},
+    {ZEB_MSG_VALUE_CAPPED, {plain, capped, capped, ZP_CARET_AT_START, '<', '>', 0}},
 };
 
 static constexpr bool rows_in_code_order() {
@@ -232,6 +243,12 @@ static void build_text(short message, bool single) {
     const ZpTextRule& rule = single ? row.single : row.range;
     if (rule.form == ZP_FIXED_TEXT) {
         text_buffer += rule.head;
+        return;
+    }
+    if (rule.form == ZP_VALUE_TEXT) {
+        text_buffer += rule.head;
+        text_buffer += std::to_string(m.value);
+        text_buffer += rule.tail;
         return;
     }
     const std::string name = zp_message_name(m);

@@ -25,6 +25,7 @@ struct ZpMessage {
     uint64_t start_position;
     uint64_t end_position;
     uint32_t extent;     /* bytes of the attached token's whole text */
+    uint64_t value;      /* the number a ZP_VALUE_TEXT message prints */
 };
 
 /* errmsg with the start of a range given by its token's text as well, so
@@ -33,6 +34,10 @@ struct ZpMessage {
  * form). */
 void zp_errmsg_range(unsigned char severity, unsigned char code, short name_index,
                      unsigned long start_location, const char* start_text, Token_* token);
+
+/* A single-token message that prints a number (a ZP_VALUE_TEXT code): the
+ * value that reached the model in place of the one written. */
+void zp_errmsg_value(unsigned char severity, unsigned char code, Token_* token, uint64_t value);
 
 /* A message covering a range of source rather than one token. */
 inline bool zp_is_range(const ZpMessage& m) { return m.start_position < m.end_position; }
@@ -47,6 +52,7 @@ enum ZpTextForm : uint8_t {
     ZP_FIXED_TEXT,    /* head alone */
     ZP_NAMED_TEXT,    /* head + name + tail */
     ZP_INVALID_TEXT,  /* as ZP_NAMED_TEXT, the discard text when the name is empty */
+    ZP_VALUE_TEXT,    /* head + the message's value in decimal + tail */
 };
 
 struct ZpTextRule {
@@ -89,7 +95,7 @@ struct ZpMessageCode {
 };
 
 /* Codes 0 to ZP_MESSAGE_CODE_COUNT - 1 have rows of their own. */
-enum { ZP_MESSAGE_CODE_COUNT = ZEB_MSG_TOKEN_TOO_LONG + 1 };
+enum { ZP_MESSAGE_CODE_COUNT = ZEB_MSG_VALUE_CAPPED + 1 };
 
 /* The row of a code; a code past the table gets the default row. */
 const ZpMessageCode& zp_message_code(unsigned code);

@@ -48,7 +48,8 @@ enum ZebMessageCode {
     ZEB_MSG_INVALID_STRING = 14,
     ZEB_MSG_ILLEGAL_SYMBOL = 15,    /* a byte or literal no token takes */
     ZEB_MSG_KEYWORD_AS_IDENTIFIER = 16,
-    ZEB_MSG_TOKEN_TOO_LONG = 17     /* a token longer than Token_::length holds */
+    ZEB_MSG_TOKEN_TOO_LONG = 17,    /* a token longer than Token_::length holds */
+    ZEB_MSG_VALUE_CAPPED = 18       /* a value its field cannot hold: the largest recorded */
 };
 
 #ifdef __cplusplus

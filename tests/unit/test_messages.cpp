@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"c16_range", 0, 16, 0, true, "*** Error: Unexpected input discarded"},
         TextCase{"c17", 1, 17, 0, false, "*** Lexical Warning: Token longer than 32767 bytes"},
         TextCase{"c17_range", 1, 17, 0, true, "*** Lexical Warning: Token longer than 32767 bytes"},
-        TextCase{"past_the_table", 0, 18, 4, false, "*** Error: ) expected instead"},
+        TextCase{"c18", 1, 18, 0, false, "*** Warning: Value too large for its field, recorded as 0"},
+        TextCase{"past_the_table", 0, 250, 4, false, "*** Error: ) expected instead"},
         TextCase{"warning", 1, 5, 0, false, "*** Syntax Warning: Unexpected symbol ignored"},
         TextCase{"lexical_warning", 1, 15, 0, false, "*** Lexical Warning: Illegal lexical symbol"},
         TextCase{"neither", 2, 5, 0, false, "*** Syntax Unexpected symbol ignored"},
@@ -227,6 +228,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"negative_name", 0, 4, -3, false,
                  "*** Syntax Error:  expected instead of this token"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+TEST(Text, PrintsTheValueRecorded) {
+    msgcnt = 0;
+    Token_ token{};
+    token.location = at(2, 7);
+    token.length = 5;
+    zp_errmsg_value(ZEB_SEVERITY_WARNING, ZEB_MSG_VALUE_CAPPED, &token, 4294967295u);
+    ASSERT_EQ(1, msgcnt);
+    EXPECT_EQ(at(2, 7), zp_message(0).start);
+    fpmsg(0);
+    EXPECT_STREQ("*** Warning: Value too large for its field, recorded as 4294967295",
+                 zp_message_text());
+}
 
 TEST(Text, NameStopsAtItsLength) {
     ZpMessage m{};

@@ -411,7 +411,8 @@ const CodeRow kCodeRows[] = {
     {15, "*** Lexical ", kBracket3, kBracket2, kRange, kRange, false, kFrom},
     {16, "*** ", kCaret, kCaret, kRange, kRange, false, kFrom},
     {17, "*** Lexical ", kCaret, kCaret, kRange, kRange, false, kFrom},
-    {18, "*** ", kBracket3, kBracket2, kRange, kRange, false, kFrom},  // past the table
+    {18, "*** ", kCaret, kCaret, kRange, kRange, false, kFrom},
+    {250, "*** ", kBracket3, kBracket2, kRange, kRange, false, kFrom},  // past the table
 };
 
 std::string marker_after(const std::string& out, const std::string& line) {
