@@ -184,6 +184,42 @@ TEST_F(CallObserverTest, NamedCodesAreTheValuesPassed) {
     }
 }
 
+// A host may keep pTkn from any population call: the token it points to
+// stays as it was until the parse ends, however many tokens come after.
+struct HeldToken {
+    const Token_* held;
+    Token_ as_seen;
+    std::string text;
+};
+
+void hold_ptkn(const char*, const ZebCallArg*, int, void* context) {
+    auto* held = static_cast<std::vector<HeldToken>*>(context);
+    for (const HeldToken& h : *held) {
+        ASSERT_EQ(h.held->location, h.as_seen.location);
+        ASSERT_EQ(h.held->kind, h.as_seen.kind);
+        ASSERT_EQ(h.held->length, h.as_seen.length);
+        ASSERT_EQ(std::string(h.held->text, h.held->length), h.text);
+    }
+    if (pTkn != nullptr && pTkn->text != nullptr)
+        held->push_back({pTkn, *pTkn, std::string(pTkn->text, pTkn->length)});
+}
+
+TEST_F(CallObserverTest, PtknOfEveryCallLastsUntilTheParseEnds) {
+    std::vector<HeldToken> held;
+    zebhost_set_call_observer(hold_ptkn, &held);
+    std::string source;
+    for (int i = 0; i < 300; ++i) {
+        std::string n = std::to_string(i);
+        source += "CREATE TABLESPACE S" + n + " IN D" + n + " USING STOGROUP G" + n + ";\n" +
+                  "CREATE INDEX X" + n + " ON T" + n + " (A" + n + " DESC) BUFFERPOOL B" + n +
+                  ";\nCOMMENT ON TABLE T" + n + " IS 'c" + n + "';\n";
+    }
+    parse_as_bound(source);
+    ProcessingIndex = 0;
+    EXPECT_GT(held.size(), 1500u);
+    zebhost_set_call_observer(nullptr, nullptr);
+}
+
 TEST(CallObserverDeathTest, WatchingWithoutABindingStopsTheProgram) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_DEATH(
