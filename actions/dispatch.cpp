@@ -39,8 +39,12 @@ static Token_* const no_operands[ZP_ANY_MAX_RULE_LENGTH + 1] = {};
 // between. Half the tokens never need a copy of their own.
 static Token_* slot_records = nullptr;  // value_capacity records
 
-// Token copies come from blocks that live until zp_values_free().
-enum { COPY_BLOCK = 4096 };
+// Token copies come from blocks that live until zp_values_free(). The
+// first holds FIRST_COPY_BLOCK copies, each further one twice the one
+// before, up to ZP_LARGE_BLOCK bytes: a small source takes little, a large
+// one a block for every 65 536 tokens, backed by large pages where the
+// system has them.
+enum { FIRST_COPY_BLOCK = 1024, LAST_COPY_BLOCK = ZP_LARGE_BLOCK / sizeof(Token_) };
 static Token_** copy_blocks = nullptr;  // block_count of block_capacity in use
 static size_t block_count = 0;
 static size_t block_capacity = 0;
@@ -132,11 +136,13 @@ static void __attribute__((noinline)) new_copy_block() {
         copy_blocks = grown;
         block_capacity = capacity;
     }
-    Token_* block = static_cast<Token_*>(zp_malloc(COPY_BLOCK * sizeof(Token_)));
+    size_t copies = block_count < 6 ? size_t{FIRST_COPY_BLOCK} << block_count
+                                    : size_t{LAST_COPY_BLOCK};
+    Token_* block = static_cast<Token_*>(zp_malloc_large(copies * sizeof(Token_)));
     if (block == nullptr) zp_out_of_space();
     copy_blocks[block_count++] = block;
     copy_next = block;
-    copy_end = block + COPY_BLOCK;
+    copy_end = block + copies;
 }
 
 static inline Token_* new_token_copy(const Token_* token) {
