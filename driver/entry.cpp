@@ -5,12 +5,11 @@
 #include "actions/workspace_internal.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
+#include "zebparse/version.h"
 #include "actions/current_actions.h"
 #include "messages/messages.h"
 #include "parser/tables.h"
 #include "lexer/scanner.h"
-
-#define ZEB_PRODUCT_BANNER "zebparse SQL DDL parser 0.1"
 
 ParserException::ParserException(int severity) : severity(severity) {}
 ParserException::~ParserException() {}
@@ -80,7 +79,7 @@ void entry(void) {
     zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
     zp_scanner_select_dialect(current_dialect);
     zp_unmodelled_reset();
-    printf("%s %s\n", language, ZEB_PRODUCT_BANNER);
+    printf("%s %s\n", language, ZEBPARSE_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
         fprintf(stderr, "*** File name too long: %s\n", name);
@@ -129,7 +128,7 @@ void entry(void) {
                 fprintf(stderr, "*** Cannot open file %s\n", listing_name);
                 throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
             }
-            fprintf(lisfile, "%s %s\n\n", language, ZEB_PRODUCT_BANNER);
+            fprintf(lisfile, "%s %s\n\n", language, ZEBPARSE_BANNER);
         }
         prntmsg();
         close_stream(srcfile);

@@ -26,6 +26,7 @@
 #include "zebhost.h"
 #include "zebparse/codepage.h"
 #include "zebparse/trace.h"
+#include "zebparse/version.h"
 #include "zebparse/zebparse.h"
 
 static const char usage[] =
@@ -331,7 +332,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (s.version) {
-        printf("zebparse 0.1\n");
+        printf("zebparse %s\n", ZEBPARSE_RELEASE);
         return 0;
     }
 
