@@ -22,6 +22,7 @@
 #define zp_fdopen fdopen
 #endif
 
+#include "exit_statuses.h"
 #include "json_calls.h"
 #include "output.h"
 #include "zebhost.h"
@@ -60,8 +61,8 @@ static const char help[] =
     "                    prints goes to standard error\n"
     "  --diagnostics=source|gnu\n"
     "                    source (default): the diagnostics as the library prints\n"
-    "                    them, under their source lines; gnu: also each one as a\n"
-    "                    line FILE:LINE:COLUMN: error: TEXT on standard error\n"
+    "                    them, under their source lines; gnu: also each one on\n"
+    "                    standard error as FILE:LINE:COLUMN: error|warning: TEXT\n"
     "  --dialect=base|current\n"
     "                    the language: the base grammar (default) or the DDL of\n"
     "                    current Zeb releases\n"
@@ -74,10 +75,7 @@ static const char help[] =
     "An option's value follows it after '=' or as the next argument; the FILE of\n"
     "--trace and --calls, which may be left out, only after '='. An option may be\n"
     "shortened to any prefix that no other option shares. '--' ends the options.\n"
-    "\n"
-    "Exit status: 0 a clean run, 4 warnings, 12 errors, a source that cannot be\n"
-    "read or no memory, 16 a file that cannot be opened or written; 2 bad arguments\n"
-    "or an output file that cannot be written.\n";
+    "\n";
 
 // Reports bad arguments the way GNU tools do; exit status 2.
 static int bad_arguments(const std::string& why) {
@@ -330,6 +328,7 @@ int main(int argc, char** argv) {
     if (s.help) {
         fputs(usage, stdout);
         fputs(help, stdout);
+        fputs(exit_statuses, stdout);
         return close_output(stdout, nullptr) ? 0 : 2;
     }
     if (s.version) {
