@@ -34,9 +34,11 @@ static String name_part(const char* buffer) {
     return String(buffer, strnlen(buffer, ZEB_NAME_BUFFER_SIZE));
 }
 
-/* ASCII or EBCDIC as written: its first letter, in the case the user wrote. */
+/* ASCII, EBCDIC or UNICODE as written: its first letter, in the case the
+ * user wrote (a CCSID_LETTER). */
 static char ccsid_char(const Token_* keyword) {
-    if (keyword == nullptr || keyword->text == nullptr || zp_token_length(keyword) == 0) return ' ';
+    if (keyword == nullptr || keyword->text == nullptr || zp_token_length(keyword) == 0)
+        return CCSID_NONE;
     return keyword->text[0];
 }
 
