@@ -32,19 +32,18 @@ static Token_* const no_operands[ZP_ANY_MAX_RULE_LENGTH + 1] = {};
 
 // A shifted token waits in the record of its slot, which the next shift to
 // that slot overwrites; the slot points to it. Only when it becomes pTkn
-// (operand 1 of a rule with an action, or traced, or the token of a string
-// argument), and so may be held by the host, does it get a lasting copy
-// (pin_slot), which its slot points to from then on. An action reads its
-// other operands while their records still hold them: no shift comes
-// between. Half the tokens never need a copy of their own.
+// while the host may see it (operand 1 of a rule whose action may call the
+// host, a traced rule, the token of a string argument) does it get a lasting
+// copy (pin_slot), which its slot points to from then on, so that a host
+// may hold pTkn. An action reads its operands while their records still
+// hold them: no shift comes between. Most tokens never need a copy.
 static Token_* slot_records = nullptr;  // value_capacity records
 
 // Token copies come from blocks that live until zp_values_free(). The
 // first holds FIRST_COPY_BLOCK copies, each further one twice the one
-// before, up to ZP_LARGE_BLOCK bytes: a small source takes little, a large
-// one a block for every 65 536 tokens, backed by large pages where the
-// system has them.
-enum { FIRST_COPY_BLOCK = 1024, LAST_COPY_BLOCK = ZP_LARGE_BLOCK / sizeof(Token_) };
+// before, up to 2 MiB: a small source takes little, a large one a block
+// for every 65 536 copies.
+enum { FIRST_COPY_BLOCK = 1024, LAST_COPY_BLOCK = (2 << 20) / sizeof(Token_) };
 static Token_** copy_blocks = nullptr;  // block_count of block_capacity in use
 static size_t block_count = 0;
 static size_t block_capacity = 0;
@@ -138,7 +137,7 @@ static void __attribute__((noinline)) new_copy_block() {
     }
     size_t copies = block_count < 6 ? size_t{FIRST_COPY_BLOCK} << block_count
                                     : size_t{LAST_COPY_BLOCK};
-    Token_* block = static_cast<Token_*>(zp_malloc_large(copies * sizeof(Token_)));
+    Token_* block = static_cast<Token_*>(zp_malloc(copies * sizeof(Token_)));
     if (block == nullptr) zp_out_of_space();
     copy_blocks[block_count++] = block;
     copy_next = block;
@@ -180,24 +179,31 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
 // Actions by rule number, from the lists of the action modules: one table
 // for the base set, one for the current set, whose own list adds its rules'
 // actions to the base's (and counts base statements, rules without one).
+// The actions that fill the workspace (tables, keys) call the host only
+// through initRDBTable, which hands pTkn over itself: they are quiet, and
+// their operand 1 gets no lasting copy of its own.
+struct RuleEntry {
+    ActionFn perform;
+    bool quiet;
+};
 struct ActionTable {
-    ActionFn base[ZP_ANY_RULE_COUNT + 1] = {};
-    ActionFn current[ZP_ANY_RULE_COUNT + 1] = {};
+    RuleEntry base[ZP_ANY_RULE_COUNT + 1] = {};
+    RuleEntry current[ZP_ANY_RULE_COUNT + 1] = {};
     ActionTable() {
-        add(zp_table_rule_actions, zp_table_rule_action_count);
-        add(zp_key_rule_actions, zp_key_rule_action_count);
-        add(zp_population_rule_actions, zp_population_rule_action_count);
+        add(zp_table_rule_actions, zp_table_rule_action_count, true);
+        add(zp_key_rule_actions, zp_key_rule_action_count, true);
+        add(zp_population_rule_actions, zp_population_rule_action_count, false);
         for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
         for (int i = 0; i < zp_current_rule_action_count; ++i)
-            current[zp_current_rule_actions[i].rule] = zp_current_rule_actions[i].perform;
+            current[zp_current_rule_actions[i].rule] = {zp_current_rule_actions[i].perform, false};
     }
-    void add(const RuleAction* actions, int count) {
-        for (int i = 0; i < count; ++i) base[actions[i].rule] = actions[i].perform;
+    void add(const RuleAction* actions, int count, bool quiet) {
+        for (int i = 0; i < count; ++i) base[actions[i].rule] = {actions[i].perform, quiet};
     }
 };
 static const ActionTable action_table;
 
-static inline const ActionFn* actions_of_run() {
+static inline const RuleEntry* actions_of_run() {
     return zp_tables.action == zp_current_tables.action ? action_table.current : action_table.base;
 }
 
@@ -231,7 +237,7 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     if (in_stack) pin_slot(lhs_slot);
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
-    ActionFn perform = actions_of_run()[rule];
+    ActionFn perform = actions_of_run()[rule].perform;
     if (__builtin_expect(TRACEFLAG != 0 || observer != nullptr, 0))
         traced_reduction(rule, pTkn, perform);
     if (perform != nullptr) {
@@ -249,7 +255,7 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
 // only place where it can change.
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
     bool plain = TRACEFLAG == 0 && observer == nullptr;
-    const ActionFn* by_rule = actions_of_run();
+    const RuleEntry* by_rule = actions_of_run();
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
         int rule = entry.rule;
@@ -277,12 +283,14 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
             continue;
         }
         value_top = static_cast<short>(slot);
-        ActionFn perform = by_rule[rule];
-        if (perform == nullptr) {
+        const RuleEntry& action = by_rule[rule];
+        ActionFn perform = action.perform;
+        if (perform == nullptr || action.quiet) {
             pTkn = in_stack ? value_stack[slot] : nullptr;
-            continue;
+            if (perform == nullptr) continue;
+        } else {
+            pTkn = in_stack ? pin_slot(slot) : nullptr;
         }
-        pTkn = in_stack ? pin_slot(slot) : nullptr;
         follow_of_reduction = &entry.token;
         perform(in_stack ? value_stack + slot - 1 : no_operands);
         follow_of_reduction = nullptr;

@@ -222,14 +222,6 @@ void* allocate(size_t bytes) {
     return p;
 }
 
-/* The text buffer: the source fills it from its start, so a large one may
- * take large pages (fewer faults while the read fills it). */
-char* allocate_text(size_t bytes) {
-    void* p = zp_malloc_large(bytes);
-    if (p == nullptr) zp_out_of_space();
-    return static_cast<char*>(p);
-}
-
 /* Keeps a replaced buffer alive until exitlex() unless nothing can refer to it. */
 void retire(void* buffer) {
     if (buffer == nullptr) return;
@@ -273,7 +265,7 @@ bool in_range(const char* p, const char* begin, size_t bytes) {
 void grow_text_buffer(size_t capacity, Token_* ring) {
     char* old = text_buffer;
     size_t used = static_cast<size_t>(data_end - old);
-    char* grown = allocate_text(capacity + kTailRoom);
+    char* grown = static_cast<char*>(allocate(capacity + kTailRoom));
     memcpy(grown, old, used);
     auto rebase = [&](char*& p) {
         if (in_range(p, old, text_capacity + kTailRoom)) p = grown + (p - old);
@@ -653,7 +645,7 @@ int initlex(void) {
     // One spare byte lets the read that meets the end of the stream happen
     // without growing the buffer.
     text_capacity = hint >= 0 ? static_cast<size_t>(hint) + 1 : 4 * kMinCapacity;
-    text_buffer = allocate_text(text_capacity + kTailRoom);
+    text_buffer = static_cast<char*>(allocate(text_capacity + kTailRoom));
     data_end = text_buffer;
     scan_position = token_start = text_buffer;
     line_origin = -1;

@@ -4,10 +4,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "zebparse/zebparse.h"
 
 static long fail_at = 0;  // 0: disarmed
@@ -41,21 +37,6 @@ void* zp_realloc(void* block, size_t bytes) {
 }
 
 void zp_free(void* block) { free(block); }
-
-void* zp_malloc_large(size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes >= ZP_LARGE_BLOCK) {
-        if (zp_allocation_fails()) return nullptr;
-        void* block = nullptr;
-        if (posix_memalign(&block, ZP_LARGE_BLOCK, bytes) != 0) return nullptr;
-        // Advice only: without large pages the block is an ordinary one.
-        size_t whole = bytes / ZP_LARGE_BLOCK * ZP_LARGE_BLOCK;
-        madvise(block, whole, MADV_HUGEPAGE);
-        return block;
-    }
-#endif
-    return zp_malloc(bytes);
-}
 
 void zp_report_out_of_space() {
     fputs("No more space\n", stdout);

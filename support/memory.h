@@ -29,12 +29,6 @@ void* zp_calloc(size_t count, size_t size);
 /* Like realloc: on failure the block is left as it was. */
 void* zp_realloc(void* block, size_t bytes);
 void zp_free(void* block);
-/* Like zp_malloc, for a block of ZP_LARGE_BLOCK bytes or more that will be
- * filled from its start: where the system has them, it is asked to back it
- * with large pages, which cost one page fault where small ones cost 512.
- * Freed with zp_free. */
-enum { ZP_LARGE_BLOCK = 2 << 20 };
-void* zp_malloc_large(size_t bytes);
 
 /* For storage the run cannot do without: prints "No more space" on standard
  * output and ends the run with ParserException 12. */

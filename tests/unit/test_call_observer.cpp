@@ -4,10 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "actions/dispatch.h"
+#include "lexer/scanner.h"
+#include "parser/tables.h"
 #include "zebhost.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
@@ -197,10 +203,12 @@ struct HeldToken {
     std::string text;
 };
 
-void hold_ptkn(const char*, const ZebCallArg*, int, void* context) {
+void hold_ptkn(const char* call, const ZebCallArg*, int, void* context) {
     auto* held = static_cast<std::vector<HeldToken>*>(context);
+    // A token that waits in its slot's record would get a copy here.
+    ASSERT_EQ(zp_lasting_token(pTkn), pTkn) << call;
     for (const HeldToken& h : *held) {
-        ASSERT_EQ(h.held->location, h.as_seen.location);
+        ASSERT_EQ(h.held->location, h.as_seen.location) << call;
         ASSERT_EQ(h.held->kind, h.as_seen.kind);
         ASSERT_EQ(h.held->length, h.as_seen.length);
         ASSERT_EQ(std::string(h.held->text, h.held->length), h.text);
@@ -209,20 +217,44 @@ void hold_ptkn(const char*, const ZebCallArg*, int, void* context) {
         held->push_back({pTkn, *pTkn, std::string(pTkn->text, pTkn->length)});
 }
 
-TEST_F(CallObserverTest, PtknOfEveryCallLastsUntilTheParseEnds) {
+void parse_holding_ptkn(const std::string& text, bool current_dialect) {
     std::vector<HeldToken> held;
     zebhost_set_call_observer(hold_ptkn, &held);
+    zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
+    zp_scanner_select_dialect(current_dialect);
+    parse_as_bound(text);
+    zp_select_tables(zp_base_tables);
+    zp_scanner_select_dialect(false);
+    ProcessingIndex = 0;
+    TarzebPopGenTool::ProcessingAltName = 0;
+    zebhost_set_call_observer(nullptr, nullptr);
+}
+
+TEST_F(CallObserverTest, PtknOfEveryCallLastsUntilTheParseEnds) {
     std::string source;
     for (int i = 0; i < 300; ++i) {
         std::string n = std::to_string(i);
         source += "CREATE TABLESPACE S" + n + " IN D" + n + " USING STOGROUP G" + n + ";\n" +
                   "CREATE INDEX X" + n + " ON T" + n + " (A" + n + " DESC) BUFFERPOOL B" + n +
-                  ";\nCOMMENT ON TABLE T" + n + " IS 'c" + n + "';\n";
+                  ";\nCOMMENT ON TABLE T" + n + " IS 'c" + n + "';\n" +
+                  "CREATE TABLE T" + n + " (A" + n + " INT NOT NULL, PRIMARY KEY (A" + n + "));\n";
     }
-    parse_as_bound(source);
-    ProcessingIndex = 0;
-    EXPECT_GT(held.size(), 1500u);
-    zebhost_set_call_observer(nullptr, nullptr);
+    parse_holding_ptkn(source, false);
+    // Every call the examples and the golden cases make, in either dialect.
+    std::vector<std::string> files;
+    for (const char* dir : {"/examples", "/tests/golden", "/tests/dialect"})
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::string(ZEB_SOURCE_DIR) + dir))
+            if (entry.path().extension() == ".sql") files.push_back(entry.path().string());
+    ASSERT_GT(files.size(), 50u);
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (bool current : {false, true}) {
+            SCOPED_TRACE(file + (current ? " (current dialect)" : ""));
+            parse_holding_ptkn(text, current);
+        }
+    }
 }
 
 TEST(CallObserverDeathTest, WatchingWithoutABindingStopsTheProgram) {
