@@ -16,7 +16,12 @@ struct RuleAction {
     ActionFn perform;
 };
 
-/* Tables, columns and data types (table_actions.cpp). */
+/* The table and key actions fill the workspace and are quiet: the
+ * dispatcher gives their operand 1 no lasting copy, so one that calls the
+ * host sets pTkn = zp_lasting_token(pTkn) first (dispatch.h), as the hand-over
+ * to initRDBTable does. Every other action's operand 1 has one.
+ *
+ * Tables, columns and data types (table_actions.cpp). */
 extern const RuleAction zp_table_rule_actions[];
 extern const int zp_table_rule_action_count;
 /* Keys and constraints (key_actions.cpp). */

@@ -4,6 +4,7 @@
 #include "actions/dispatch.h"
 
 #include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <string>
@@ -29,8 +30,20 @@ static int value_capacity = 0;
 static short value_top = -1;
 static Token_* const no_operands[ZP_ANY_MAX_RULE_LENGTH + 1] = {};
 
-// Token copies come from blocks that live until zp_values_free().
-enum { COPY_BLOCK = 4096 };
+// A shifted token waits in the record of its slot, which the next shift to
+// that slot overwrites; the slot points to it. Only when it becomes pTkn
+// while the host may see it (operand 1 of a rule whose action may call the
+// host, a traced rule, the token of a string argument) does it get a lasting
+// copy (pin_slot), which its slot points to from then on, so that a host
+// may hold pTkn. An action reads its operands while their records still
+// hold them: no shift comes between. Most tokens never need a copy.
+static Token_* slot_records = nullptr;  // value_capacity records
+
+// Token copies come from blocks that live until zp_values_free(). The
+// first holds FIRST_COPY_BLOCK copies, each further one twice the one
+// before, up to 2 MiB: a small source takes little, a large one a block
+// for every 65 536 copies.
+enum { FIRST_COPY_BLOCK = 1024, LAST_COPY_BLOCK = (2 << 20) / sizeof(Token_) };
 static Token_** copy_blocks = nullptr;  // block_count of block_capacity in use
 static size_t block_count = 0;
 static size_t block_capacity = 0;
@@ -53,10 +66,20 @@ int zp_token_copy_count() { return copy_count; }
 
 static size_t storage_slots(int capacity) { return capacity + 1 + ZP_ANY_MAX_RULE_LENGTH; }
 
+static inline bool in_slot_records(const Token_* token) {
+    uintptr_t p = reinterpret_cast<uintptr_t>(token);
+    uintptr_t first = reinterpret_cast<uintptr_t>(slot_records);
+    return p - first < static_cast<uintptr_t>(value_capacity) * sizeof(Token_);
+}
+
 bool zp_values_allocate(int capacity) {
     zp_values_free();
     value_storage = static_cast<Token_**>(zp_calloc(storage_slots(capacity), sizeof(Token_*)));
-    if (value_storage == nullptr) return false;
+    slot_records = static_cast<Token_*>(zp_calloc(capacity, sizeof(Token_)));
+    if (value_storage == nullptr || slot_records == nullptr) {
+        zp_values_free();
+        return false;
+    }
     value_stack = value_storage + 1;
     value_capacity = capacity;
     value_top = -1;
@@ -66,11 +89,22 @@ bool zp_values_allocate(int capacity) {
 bool zp_values_grow(int capacity) {
     size_t old_slots = storage_slots(value_capacity);
     size_t new_slots = storage_slots(capacity);
+    Token_* records = static_cast<Token_*>(zp_calloc(capacity, sizeof(Token_)));
+    if (records == nullptr) return false;
     Token_** grown = static_cast<Token_**>(zp_realloc(value_storage, new_slots * sizeof(Token_*)));
-    if (grown == nullptr) return false;
+    if (grown == nullptr) {
+        zp_free(records);
+        return false;
+    }
     memset(grown + old_slots, 0, (new_slots - old_slots) * sizeof(Token_*));
     value_storage = grown;
     value_stack = grown + 1;
+    // The records move: the slots that point into them follow.
+    memcpy(records, slot_records, static_cast<size_t>(value_capacity) * sizeof(Token_));
+    for (int slot = 0; slot < value_capacity; ++slot)
+        if (in_slot_records(value_stack[slot])) value_stack[slot] = records + slot;
+    zp_free(slot_records);
+    slot_records = records;
     value_capacity = capacity;
     return true;
 }
@@ -78,6 +112,8 @@ bool zp_values_grow(int capacity) {
 void zp_values_free() {
     zp_free(value_storage);
     value_storage = value_stack = nullptr;
+    zp_free(slot_records);
+    slot_records = nullptr;
     value_capacity = 0;
     for (size_t i = 0; i < block_count; ++i) zp_free(copy_blocks[i]);
     zp_free(copy_blocks);
@@ -99,11 +135,13 @@ static void __attribute__((noinline)) new_copy_block() {
         copy_blocks = grown;
         block_capacity = capacity;
     }
-    Token_* block = static_cast<Token_*>(zp_malloc(COPY_BLOCK * sizeof(Token_)));
+    size_t copies = block_count < 6 ? size_t{FIRST_COPY_BLOCK} << block_count
+                                    : size_t{LAST_COPY_BLOCK};
+    Token_* block = static_cast<Token_*>(zp_malloc(copies * sizeof(Token_)));
     if (block == nullptr) zp_out_of_space();
     copy_blocks[block_count++] = block;
     copy_next = block;
-    copy_end = block + COPY_BLOCK;
+    copy_end = block + copies;
 }
 
 static inline Token_* new_token_copy(const Token_* token) {
@@ -115,6 +153,19 @@ static inline Token_* new_token_copy(const Token_* token) {
 }
 
 static inline bool slot_in_stack(int slot) { return slot >= 0 && slot < value_capacity; }
+
+// The token of a slot with a lasting copy: the one it has, or one made now,
+// which the slot then holds.
+static inline Token_* pin_slot(int slot) {
+    Token_* token = value_stack[slot];
+    if (in_slot_records(token)) value_stack[slot] = token = new_token_copy(token);
+    return token;
+}
+
+Token_* zp_lasting_token(Token_* token) {
+    if (!in_slot_records(token)) return token;
+    return pin_slot(static_cast<int>(token - slot_records));
+}
 
 int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
     int slot = static_cast<int>(stack_position) - 1;
@@ -128,24 +179,31 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
 // Actions by rule number, from the lists of the action modules: one table
 // for the base set, one for the current set, whose own list adds its rules'
 // actions to the base's (and counts base statements, rules without one).
+// The actions that fill the workspace (tables, keys) call the host only
+// through initRDBTable, which hands pTkn over itself: they are quiet, and
+// their operand 1 gets no lasting copy of its own.
+struct RuleEntry {
+    ActionFn perform;
+    bool quiet;
+};
 struct ActionTable {
-    ActionFn base[ZP_ANY_RULE_COUNT + 1] = {};
-    ActionFn current[ZP_ANY_RULE_COUNT + 1] = {};
+    RuleEntry base[ZP_ANY_RULE_COUNT + 1] = {};
+    RuleEntry current[ZP_ANY_RULE_COUNT + 1] = {};
     ActionTable() {
-        add(zp_table_rule_actions, zp_table_rule_action_count);
-        add(zp_key_rule_actions, zp_key_rule_action_count);
-        add(zp_population_rule_actions, zp_population_rule_action_count);
+        add(zp_table_rule_actions, zp_table_rule_action_count, true);
+        add(zp_key_rule_actions, zp_key_rule_action_count, true);
+        add(zp_population_rule_actions, zp_population_rule_action_count, false);
         for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
         for (int i = 0; i < zp_current_rule_action_count; ++i)
-            current[zp_current_rule_actions[i].rule] = zp_current_rule_actions[i].perform;
+            current[zp_current_rule_actions[i].rule] = {zp_current_rule_actions[i].perform, false};
     }
-    void add(const RuleAction* actions, int count) {
-        for (int i = 0; i < count; ++i) base[actions[i].rule] = actions[i].perform;
+    void add(const RuleAction* actions, int count, bool quiet) {
+        for (int i = 0; i < count; ++i) base[actions[i].rule] = {actions[i].perform, quiet};
     }
 };
 static const ActionTable action_table;
 
-static inline const ActionFn* actions_of_run() {
+static inline const RuleEntry* actions_of_run() {
     return zp_tables.action == zp_current_tables.action ? action_table.current : action_table.base;
 }
 
@@ -174,9 +232,12 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     // Operand k is slot lhs_slot + k - 1; an empty right-hand side keeps
     // what its slot held. A slot outside the stack reads as none.
     bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_ANY_MAX_RULE_LENGTH;
+    // Operand 1 becomes pTkn, which a trace, the observer or the action's
+    // calls may show the host: it gets a lasting copy.
+    if (in_stack) pin_slot(lhs_slot);
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
-    ActionFn perform = actions_of_run()[rule];
+    ActionFn perform = actions_of_run()[rule].perform;
     if (__builtin_expect(TRACEFLAG != 0 || observer != nullptr, 0))
         traced_reduction(rule, pTkn, perform);
     if (perform != nullptr) {
@@ -194,7 +255,7 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
 // only place where it can change.
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
     bool plain = TRACEFLAG == 0 && observer == nullptr;
-    const ActionFn* by_rule = actions_of_run();
+    const RuleEntry* by_rule = actions_of_run();
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
         int rule = entry.rule;
@@ -216,14 +277,20 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         if (rule == 0) {
             if (in_stack) {
                 value_top = static_cast<short>(slot);
-                value_stack[slot] = new_token_copy(&entry.token);
+                slot_records[slot] = entry.token;
+                value_stack[slot] = &slot_records[slot];
             }
             continue;
         }
         value_top = static_cast<short>(slot);
-        pTkn = in_stack ? value_stack[slot] : nullptr;
-        ActionFn perform = by_rule[rule];
-        if (perform == nullptr) continue;
+        const RuleEntry& action = by_rule[rule];
+        ActionFn perform = action.perform;
+        if (perform == nullptr || action.quiet) {
+            pTkn = in_stack ? value_stack[slot] : nullptr;
+            if (perform == nullptr) continue;
+        } else {
+            pTkn = in_stack ? pin_slot(slot) : nullptr;
+        }
         follow_of_reduction = &entry.token;
         perform(in_stack ? value_stack + slot - 1 : no_operands);
         follow_of_reduction = nullptr;

@@ -41,6 +41,12 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
 typedef void (*ZpActionObserver)(int rule, const Token_* token);
 void zp_set_action_observer(ZpActionObserver observer);
 
+/* The token as pTkn may show it to the host: a copy that lasts until the
+ * value stack is freed (zp_values_free). An operand that waits in its
+ * slot's record gets one now, which its slot then holds; any other token is
+ * its own. */
+Token_* zp_lasting_token(Token_* token);
+
 /* Number of token copies made since the last release. */
 int zp_token_copy_count();
 

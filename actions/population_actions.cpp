@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "actions/actions.h"
+#include "actions/dispatch.h"
 #include "lexer/source.h"
 #include "table_constants.h"
 #include "zebparse/popgen.h"
@@ -25,7 +26,7 @@ using String = TarzebPopGenTool::String;
 /* A text argument also leaves its token in pTkn, where the host looks for the
  * token behind the last string it was given. */
 static String text_arg(Token_* token) {
-    pTkn = token;
+    pTkn = zp_lasting_token(token);
     return zp_token_text(token);
 }
 
@@ -33,9 +34,11 @@ static String name_part(const char* buffer) {
     return String(buffer, strnlen(buffer, ZEB_NAME_BUFFER_SIZE));
 }
 
-/* ASCII or EBCDIC as written: its first letter, in the case the user wrote. */
+/* ASCII, EBCDIC or UNICODE as written: its first letter, in the case the
+ * user wrote (a CCSID_LETTER). */
 static char ccsid_char(const Token_* keyword) {
-    if (keyword == nullptr || keyword->text == nullptr || zp_token_length(keyword) == 0) return ' ';
+    if (keyword == nullptr || keyword->text == nullptr || zp_token_length(keyword) == 0)
+        return CCSID_NONE;
     return keyword->text[0];
 }
 
@@ -138,7 +141,7 @@ static void alt_name(Token_* const*) {
 }
 
 static void query_expr(Token_* const* operand) {
-    pTkn = operand[1];
+    pTkn = zp_lasting_token(operand[1]);
     Pop::CopySelectForView(zp_query_text(operand[1], zp_reduction_follow_text()));
 }
 

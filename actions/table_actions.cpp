@@ -24,6 +24,7 @@
 #include <string>
 
 #include "actions/actions.h"
+#include "actions/dispatch.h"
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "support/trace_gate.h"
@@ -310,6 +311,9 @@ static void hand_over_table() {
     std::string name(NameString);
     GetStringName(creator_offset);
     std::string creator(NameString);
+    // The workspace actions are quiet (dispatch.cpp): the one call they make
+    // on the host hands pTkn over first, so that the host may hold it.
+    pTkn = zp_lasting_token(pTkn);
     TarzebPopGenTool::initRDBTable(name, creator);
 }
 

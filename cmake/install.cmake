@@ -1,4 +1,5 @@
-# Installation: the library, the host stand-ins, the tool, the public headers,
+# Installation: the library, the host stand-ins, the tool, the public headers
+# (with the generated zebparse/version.h), the guides,
 # a CMake package (find_package(zebparse): zebparse::zebparse and
 # zebparse::zebhost) and pkg-config files (zebparse.pc, and zebhost.pc for
 # the stand-ins).
@@ -26,7 +27,12 @@ install(TARGETS zebparse_lib zebhost EXPORT zebparseTargets
 install(TARGETS zebparse_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY include/zebparse DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
+install(FILES ${ZEB_GENERATED_INCLUDE}/zebparse/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zebparse)
 install(FILES host/zebhost.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zebhost)
+# The guides: share/doc/zebparse.
+file(GLOB ZEB_DOCS CONFIGURE_DEPENDS docs/*.md docs/*.json)
+install(FILES README.md ${ZEB_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(WIN32 AND ZEB_RUNTIME_DLLS)
   install(FILES ${ZEB_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

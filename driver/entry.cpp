@@ -1,16 +1,17 @@
 // Run control: one call of entry() is one run over one source file.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "actions/workspace_internal.h"
+#include "zebparse/version.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
 #include "actions/current_actions.h"
 #include "messages/messages.h"
 #include "parser/tables.h"
 #include "lexer/scanner.h"
-
-#define ZEB_PRODUCT_BANNER "zebparse SQL DDL parser 0.1"
 
 ParserException::ParserException(int severity) : severity(severity) {}
 ParserException::~ParserException() {}
@@ -42,6 +43,33 @@ static void close_stream(FILE*& stream) {
         fclose(stream);
         stream = nullptr;
     }
+}
+
+// Closes a file the run wrote; false, with the file and the system's reason
+// on standard error, when a write failed (a full disk), so that the run does
+// not end as if the file were whole.
+static bool close_written(FILE*& stream, const char* name) {
+    if (stream == nullptr) return true;
+    errno = 0;
+    bool failed = fflush(stream) != 0;
+    int reason = errno;
+    failed = ferror(stream) != 0 || failed;
+    if (fclose(stream) != 0 && !failed) {
+        failed = true;
+        reason = errno;
+    }
+    stream = nullptr;
+    if (failed)
+        fprintf(stderr, "*** Cannot write file %s: %s\n", name,
+                reason != 0 ? strerror(reason) : "write error");
+    return !failed;
+}
+
+// Some systems open a directory as a stream that then fails to read: it is
+// refused by name, as a file that cannot be opened.
+static bool is_directory(const char* name) {
+    struct stat info;
+    return stat(name, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Derives the source, token and listing names from fn. Only a period after
@@ -80,7 +108,7 @@ void entry(void) {
     zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
     zp_scanner_select_dialect(current_dialect);
     zp_unmodelled_reset();
-    printf("%s %s\n", language, ZEB_PRODUCT_BANNER);
+    printf("%s %s\n", language, ZEBPARSE_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
         fprintf(stderr, "*** File name too long: %s\n", name);
@@ -90,6 +118,10 @@ void entry(void) {
     zp_printed_reset();  // a run without messages shows none of the last run's
     printf("\nInput file: %s\n", source_name);
 
+    if (is_directory(source_name)) {
+        fprintf(stderr, "*** Cannot open file %s: is a directory\n", source_name);
+        throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
+    }
     srcfile = fopen(source_name, "r");
     if (srcfile == nullptr) {
         fprintf(stderr, "*** Cannot open file %s\n", source_name);
@@ -129,7 +161,7 @@ void entry(void) {
                 fprintf(stderr, "*** Cannot open file %s\n", listing_name);
                 throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
             }
-            fprintf(lisfile, "%s %s\n\n", language, ZEB_PRODUCT_BANNER);
+            fprintf(lisfile, "%s %s\n\n", language, ZEBPARSE_BANNER);
         }
         prntmsg();
         close_stream(srcfile);
@@ -142,8 +174,9 @@ void entry(void) {
                     wngcnt, errcnt);
     }
     if (xreflist) prtxref();
-    if (tokens) close_stream(tokfile);
-    if (list) close_stream(lisfile);
+    bool written = true;
+    if (tokens) written = close_written(tokfile, token_name) && written;
+    if (list) written = close_written(lisfile, listing_name) && written;
     if (stats) {
         printf("Number of lines:       %d\n", static_cast<int>(curline - 1));
         printf("Number of tokens:      %d \n", num_tok);
@@ -152,6 +185,7 @@ void entry(void) {
 
     if (errcnt > 0) errfnd = 1;
     if (wngcnt > 0) wngfnd = 1;
+    if (!written) throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     if (errfnd) throw ParserException(ZEB_OUTCOME_ERRORS);
     if (wngfnd) throw ParserException(ZEB_OUTCOME_WARNINGS);
 }

@@ -22,10 +22,13 @@
 #define zp_fdopen fdopen
 #endif
 
+#include "exit_statuses.h"
 #include "json_calls.h"
+#include "output.h"
 #include "zebhost.h"
 #include "zebparse/codepage.h"
 #include "zebparse/trace.h"
+#include "zebparse/version.h"
 #include "zebparse/zebparse.h"
 
 static const char usage[] =
@@ -58,8 +61,8 @@ static const char help[] =
     "                    prints goes to standard error\n"
     "  --diagnostics=source|gnu\n"
     "                    source (default): the diagnostics as the library prints\n"
-    "                    them, under their source lines; gnu: also each one as a\n"
-    "                    line FILE:LINE:COLUMN: error: TEXT on standard error\n"
+    "                    them, under their source lines; gnu: also each one on\n"
+    "                    standard error as FILE:LINE:COLUMN: error|warning: TEXT\n"
     "  --dialect=base|current\n"
     "                    the language: the base grammar (default) or the DDL of\n"
     "                    current Zeb releases\n"
@@ -72,10 +75,7 @@ static const char help[] =
     "An option's value follows it after '=' or as the next argument; the FILE of\n"
     "--trace and --calls, which may be left out, only after '='. An option may be\n"
     "shortened to any prefix that no other option shares. '--' ends the options.\n"
-    "\n"
-    "Exit status: 0 a clean run, 4 warnings, 12 errors or a source that cannot be\n"
-    "read, 16 a file that cannot be opened or no memory; 2 bad arguments or an\n"
-    "output file that cannot be written.\n";
+    "\n";
 
 // Reports bad arguments the way GNU tools do; exit status 2.
 static int bad_arguments(const std::string& why) {
@@ -328,11 +328,12 @@ int main(int argc, char** argv) {
     if (s.help) {
         fputs(usage, stdout);
         fputs(help, stdout);
-        return 0;
+        fputs(exit_statuses, stdout);
+        return close_output(stdout, nullptr) ? 0 : 2;
     }
     if (s.version) {
-        printf("zebparse 0.1\n");
-        return 0;
+        printf("zebparse %s\n", ZEBPARSE_RELEASE);
+        return close_output(stdout, nullptr) ? 0 : 2;
     }
 
     FILE* trace_sink = nullptr;
@@ -388,12 +389,12 @@ int main(int argc, char** argv) {
         status = failure.severity;
         cleanup_parser();
     } catch (const std::bad_alloc&) {
-        fflush(stdout);
+        flush_output(stdout);
         fputs("*** No more space\n", stderr);
-        status = 16;
+        status = ZEB_OUTCOME_ERRORS;
         cleanup_parser();
     }
-    fflush(stdout);
+    flush_output(stdout);
     json_calls_start(nullptr);
     zebhost_set_call_sink(nullptr);
 
@@ -404,7 +405,15 @@ int main(int argc, char** argv) {
         json_write_outcome(calls_sink, status);
     }
 
-    if (trace_sink != nullptr && trace_sink != stderr) fclose(trace_sink);
-    if (calls_sink != nullptr && calls_sink != stdout) fclose(calls_sink);
-    return status;
+    // A run whose output was not all written fails as the tool's own
+    // failure, whatever the run's outcome.
+    bool written = true;
+    if (trace_sink != nullptr && trace_sink != stderr)
+        written = close_output(trace_sink, s.trace_file) && written;
+    if (calls_sink != nullptr && calls_sink != stdout)
+        written = close_output(calls_sink, json_stream != nullptr ? nullptr : s.calls_file) &&
+                  written;
+    // With the JSON Lines on standard output, stdout has become standard error.
+    if (json_stream == nullptr) written = close_output(stdout, nullptr) && written;
+    return written ? status : 2;
 }

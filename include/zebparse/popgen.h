@@ -44,6 +44,14 @@ enum PIECESIZE_UNIT { PIECESIZE_K = 'K', PIECESIZE_M = 'M', PIECESIZE_G = 'G' };
  * token is a character string literal (its content without the quotes). */
 enum LIMIT_VALUE_KIND { LIMIT_VALUE_OTHER = 0, LIMIT_VALUE_STRING = 1 };
 
+/* Argument of PopDB_SetCCSID and PopTS_SetCCSID: the first letter of the
+ * CCSID keyword in the case written (UNICODE under the current dialect),
+ * blank for a keyword the recovery supplied. */
+enum CCSID_LETTER {
+    CCSID_ASCII = 'A', CCSID_ASCII_LOWER = 'a', CCSID_EBCDIC = 'E', CCSID_EBCDIC_LOWER = 'e',
+    CCSID_UNICODE = 'U', CCSID_UNICODE_LOWER = 'u', CCSID_NONE = ' '
+};
+
 /* Argument of PopDB_SetROShare. */
 enum ROSHARE_MODE { ROSHARE_OWNER = 'O', ROSHARE_READ = 'R' };
 

@@ -2,7 +2,12 @@
  * distinct types defined since the last one, in this run or an earlier one)
  * as the host reads it while it is inside TarzebPopGenTool::initRDBTable.
  * Entries hold no pointers: texts are byte offsets into the string table,
- * links are shelf indexes (0 = none). */
+ * links are shelf indexes (0 = none).
+ *
+ * As in zebparse.h, the host interface comes first: the layout, the codes
+ * and what a host reads the workspace with. The operations that fill it,
+ * and their cursors, follow; they are exported by name, and a host neither
+ * calls nor sets them. */
 #ifndef ZEBPARSE_WORKSPACE_H
 #define ZEBPARSE_WORKSPACE_H
 
@@ -23,17 +28,9 @@ typedef struct SHELF_TAG {
     unsigned user_value;   /* stored untouched */
 } SHELF_TAG;
 
-/* A new shelf: count 0, capacity increment, user_value stored untouched. */
-ZEB_API SHELF_TAG* ShelfCreate_(int increment, unsigned element_size, unsigned user_value);
-ZEB_API char* ShelfAddElement_(SHELF_TAG* shelf);         /* new zeroed element, index count - 1 */
+/* The host reads the workspace's shelves with these two. */
 ZEB_API char* ShelfPeekElement_(SHELF_TAG* shelf, int index); /* null past the last */
-ZEB_API int ShelfGetNumberOfNodes_(SHELF_TAG* shelf);     /* count */
-ZEB_API int ShelfGetIndex_(SHELF_TAG* shelf);             /* count - 1, the newest */
-ZEB_API int ShelfIsEmpty_(SHELF_TAG* shelf);              /* 1 when count is 0 */
-ZEB_API int ShelfDeleteElement_(SHELF_TAG* shelf, int index); /* closes the gap */
-/* First element, in index order, for which visit returns non-zero, or null. */
-ZEB_API char* ShelfTraverseElements_(SHELF_TAG* shelf, int (*visit)(char* element));
-ZEB_API void ShelfDestroy_(SHELF_TAG* shelf);             /* frees array and record */
+ZEB_API int ShelfGetNumberOfNodes_(SHELF_TAG* shelf);         /* count */
 
 typedef struct ANCHOR {
     char* strings;             /* string table: ZEB_STRING_TABLE_SIZE bytes, doubled
@@ -87,6 +84,9 @@ enum {
 
 /* Data-type codes: the first byte of a column's or distinct type's type word. */
 enum {
+    DATA_TYPE_NONE = 0,             /* no type yet: a form without a code of its own
+                                       (NUMERIC, BIT, ...) before any coded type of
+                                       the statement */
     DATA_TYPE_INTEGER = 1,          /* INTEGER, INT */
     DATA_TYPE_SMALLINT = 2,
     DATA_TYPE_FLOAT = 3,            /* FLOAT, FLOAT(p), DOUBLE, DOUBLE PRECISION */
@@ -198,7 +198,29 @@ typedef struct DISTINCT_TYPE_ENTRY {
 #define ZEB_STRING_TABLE_SIZE 16384  /* first size of the string table */
 #define ZEB_NAME_BUFFER_SIZE 256
 
+/* The workspace of the statement (read it inside initRDBTable), the name
+ * parts just reduced, and the text of an offset as GetStringName copies it. */
 ZEB_API extern ANCHOR* anchor;
+ZEB_API extern char zebcreator[ZEB_NAME_BUFFER_SIZE];
+ZEB_API extern char zebname[ZEB_NAME_BUFFER_SIZE];
+ZEB_API extern char zebsystem[ZEB_NAME_BUFFER_SIZE];
+ZEB_API extern char NameString[ZEB_NAME_BUFFER_SIZE];
+ZEB_API int GetStringName(unsigned offset); /* copy the text at offset into NameString */
+ZEB_API extern void* TableCollection;       /* the host's; the library leaves it alone */
+
+/* ---- The operations that fill the workspace, and their state: exported by
+ * name, neither called nor set by a host ---- */
+
+/* A new shelf: count 0, capacity increment, user_value stored untouched. */
+ZEB_API SHELF_TAG* ShelfCreate_(int increment, unsigned element_size, unsigned user_value);
+ZEB_API char* ShelfAddElement_(SHELF_TAG* shelf);         /* new zeroed element, index count - 1 */
+ZEB_API int ShelfGetIndex_(SHELF_TAG* shelf);             /* count - 1, the newest */
+ZEB_API int ShelfIsEmpty_(SHELF_TAG* shelf);              /* 1 when count is 0 */
+ZEB_API int ShelfDeleteElement_(SHELF_TAG* shelf, int index); /* closes the gap */
+/* First element, in index order, for which visit returns non-zero, or null. */
+ZEB_API char* ShelfTraverseElements_(SHELF_TAG* shelf, int (*visit)(char* element));
+ZEB_API void ShelfDestroy_(SHELF_TAG* shelf);             /* frees array and record */
+
 ZEB_API extern char* name_table_cursor;
 ZEB_API extern int curr_tab_ix, curr_col_ix, curr_key_ix, curr_key_col_ix;
 ZEB_API extern int curr_ref_cons_ix, curr_dt_ix;
@@ -206,23 +228,17 @@ ZEB_API extern int col_type, len, scale;
 ZEB_API extern int ref_cons_set;
 ZEB_API extern int table_ix, table_ix_creator, cons_ix, ref_flags;
 ZEB_API extern int table_creator, table_name;
-ZEB_API extern char zebcreator[ZEB_NAME_BUFFER_SIZE];
-ZEB_API extern char zebname[ZEB_NAME_BUFFER_SIZE];
-ZEB_API extern char zebsystem[ZEB_NAME_BUFFER_SIZE];
-ZEB_API extern char NameString[ZEB_NAME_BUFFER_SIZE];
-ZEB_API extern void* TableCollection;
 
 ZEB_API int CreateAnchor(void);        /* new workspace: anchor, shelves, string table */
 ZEB_API int DestroyAnchor(void);       /* free the workspace; anchor becomes null */
 ZEB_API int ResetTableGlobals(void);   /* cursors and type globals to 0 */
 ZEB_API int AddEntryToStringTable(char* text, short length); /* offset of the stored copy */
-ZEB_API int GetStringName(unsigned offset); /* copy the text at offset into NameString */
 ZEB_API int PrintString(char* label, unsigned offset); /* trace label and text */
 ZEB_API int SetFlag(unsigned* flag_word, int bits);   /* OR bits into the word */
 ZEB_API int TestFlag(unsigned* flag_word, int bits);  /* the word ANDed with bits */
 
 /* Tables, columns and data types: the semantic actions that fill the
- * workspace, exported for hosts that drive them directly. */
+ * workspace. */
 ZEB_API int zeb_name(Token_* identifier);
 ZEB_API int zeb_creator(Token_* first, Token_* identifier);
 ZEB_API int create_zeb_table_entry(Token_* unused);

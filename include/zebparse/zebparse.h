@@ -1,6 +1,11 @@
 /* zebparse: the SQL DDL parser library's run interface, token record,
  * scanner, parser and message routines. The host sets fn and the switches,
- * calls entry(), and after a ParserException calls cleanup_parser(). */
+ * calls entry(), and after a ParserException calls cleanup_parser().
+ *
+ * The declarations come in two groups. The host interface: what a host
+ * calls, sets or reads. Then the library's own routines and state, which
+ * are exported by name as well but which a host neither calls nor sets
+ * (docs/hosting.md, "The host interface"). */
 #ifndef ZEBPARSE_ZEBPARSE_H
 #define ZEBPARSE_ZEBPARSE_H
 
@@ -29,7 +34,9 @@ enum ZebOutcome {
 enum ZebMessageSeverity { ZEB_SEVERITY_ERROR = 0, ZEB_SEVERITY_WARNING = 1 };
 
 /* Message codes (errmsg): the kind of a diagnostic, which selects its text
- * and its marker. Codes 0, 9, 13, 14 and 16 are never recorded. */
+ * and its marker. Codes 9, 14 and 16 are never recorded; 13 only under the
+ * current dialect (a block comment left open); 0 where the parse stops
+ * (nesting deeper than the parser's stacks hold). */
 enum ZebMessageCode {
     ZEB_MSG_PARSING_TERMINATED = 0, /* the parse stopped at this token */
     ZEB_MSG_INSERTED_BEFORE = 1,    /* a symbol inserted before this token */
@@ -53,8 +60,9 @@ enum ZebMessageCode {
 };
 
 #ifdef __cplusplus
-/* The library's exception: severity 16 (a file cannot be opened),
- * 12 (the source cannot be read, or errors) or 4 (warnings only). */
+/* The library's exception: severity 16 (a file of the run cannot be opened
+ * or written), 12 (errors, the source cannot be read, or no more space) or
+ * 4 (warnings only). */
 class ZEB_API ParserException {
 public:
     explicit ParserException(int severity);
@@ -67,10 +75,11 @@ public:
 extern "C" {
 #endif
 
+/* ---- The host interface ---- */
+
 /* Run control. */
 ZEB_API void entry(void);          /* one run over the source named by fn */
 ZEB_API void cleanup_parser(void); /* release what an interrupted run left */
-ZEB_API void prtxref(void);        /* cross-reference printer: prints nothing */
 
 ZEB_API extern char* fn;           /* source name, with or without extension */
 ZEB_API extern unsigned char tokens;   /* create <base>.tok */
@@ -80,9 +89,6 @@ ZEB_API extern unsigned char stats;    /* print line and token statistics */
 ZEB_API extern unsigned char lexing;   /* scan only, do not parse */
 ZEB_API extern unsigned char dialect;  /* 0: the base grammar; 1: current Zeb DDL */
 ZEB_API extern char* language;         /* "SQL2", head of the banner */
-ZEB_API extern FILE* srcfile;          /* source stream; null when closed */
-ZEB_API extern FILE* tokfile;          /* token file (with tokens) */
-ZEB_API extern FILE* lisfile;          /* listing (with list) */
 ZEB_API extern unsigned int curline;   /* current source line, from 1 */
 ZEB_API extern int num_tok;            /* tokens handed out */
 ZEB_API extern short msgcnt;           /* messages recorded */
@@ -90,6 +96,48 @@ ZEB_API extern short errcnt;           /* errors printed */
 ZEB_API extern short wngcnt;           /* warnings printed */
 ZEB_API extern unsigned char errfnd;   /* sticky: some run printed errors */
 ZEB_API extern unsigned char wngfnd;   /* sticky: some run printed warnings */
+
+/* One message as the diagnostics pass printed it. Positions count from 1,
+ * columns in bytes: line and column where the message begins (a range's
+ * first byte, or the token's); end_line and end_column at the last byte of
+ * the token it is attached to (the end of a range, or of the one token). */
+typedef struct ZebPrintedMessage {
+    unsigned line;
+    unsigned column;
+    unsigned end_line;
+    unsigned end_column;
+    unsigned char severity; /* ZEB_SEVERITY_ERROR or ZEB_SEVERITY_WARNING */
+    unsigned char code;     /* a ZebMessageCode */
+    unsigned char range;    /* 1: a range message, 0: a single-token one */
+    const char* text;       /* the text as printed, "*** Syntax Error: ...", NUL-terminated */
+} ZebPrintedMessage;
+
+/* The messages the last diagnostics pass printed, in printed order (absorbed
+ * and dropped ones are not printed), and their number in count; null when
+ * none. entry() makes the pass when the run recorded a message or `list` is
+ * set. The list is emptied when a run starts and when a pass begins, so
+ * after a run without a pass it is empty; the texts live as long as the
+ * list. */
+ZEB_API const ZebPrintedMessage* zeb_printed_messages(int* count);
+
+/* During a population call: the token behind its last string argument
+ * built from a token (operand 1 of the rule, unless the action points it at
+ * another); the record stays as it is until the parse ends. */
+ZEB_API extern Token_* pTkn;
+
+/* Context flags of the population actions. */
+ZEB_API extern int ProcessingIndex;  /* an index waits for its table */
+ZEB_API extern int ProcessingView;   /* for the host; unused here */
+ZEB_API extern char CommentType;     /* object kind of the COMMENT ON */
+ZEB_API extern char LabelType;       /* object kind of the LABEL ON */
+
+/* ---- The library's own routines and state: exported by name, neither
+ * called nor set by a host ---- */
+
+ZEB_API void prtxref(void);        /* cross-reference printer: prints nothing */
+ZEB_API extern FILE* srcfile;          /* source stream; null when closed */
+ZEB_API extern FILE* tokfile;          /* token file (with tokens) */
+ZEB_API extern FILE* lisfile;          /* listing (with list) */
 
 /* Source reader. */
 ZEB_API int initlex(void);          /* allocate the buffers, read the first, learn lead bytes */
@@ -127,38 +175,8 @@ ZEB_API void initarea(void);                  /* create the first string area */
 ZEB_API void fareas(void);                    /* free all string areas */
 ZEB_API void ignore(long count);              /* skip count source lines */
 
-/* One message as the diagnostics pass printed it. Positions count from 1,
- * columns in bytes: line and column where the message begins (a range's
- * first byte, or the token's); end_line and end_column at the last byte of
- * the token it is attached to (the end of a range, or of the one token). */
-typedef struct ZebPrintedMessage {
-    unsigned line;
-    unsigned column;
-    unsigned end_line;
-    unsigned end_column;
-    unsigned char severity; /* ZEB_SEVERITY_ERROR or ZEB_SEVERITY_WARNING */
-    unsigned char code;     /* a ZebMessageCode */
-    unsigned char range;    /* 1: a range message, 0: a single-token one */
-    const char* text;       /* the text as printed, "*** Syntax Error: ...", NUL-terminated */
-} ZebPrintedMessage;
-
-/* The messages the last diagnostics pass printed, in printed order (absorbed
- * and dropped ones are not printed), and their number in count; null when
- * none. entry() makes the pass when the run recorded a message or `list` is
- * set. The list is emptied when a run starts and when a pass begins, so
- * after a run without a pass it is empty; the texts live as long as the
- * list. */
-ZEB_API const ZebPrintedMessage* zeb_printed_messages(int* count);
-
-/* Semantic action dispatcher. */
+/* Semantic action dispatcher: the shift action. */
 ZEB_API int sqlnp_tkactn(Token_* token, unsigned long stack_position);
-ZEB_API extern Token_* pTkn;  /* operand 1 of the rule being performed */
-
-/* Context flags of the population actions. */
-ZEB_API extern int ProcessingIndex;  /* an index waits for its table */
-ZEB_API extern int ProcessingView;   /* for the host; unused here */
-ZEB_API extern char CommentType;     /* object kind of the COMMENT ON */
-ZEB_API extern char LabelType;       /* object kind of the LABEL ON */
 
 #ifdef __cplusplus
 }

@@ -9,8 +9,11 @@
 # and on Linux the tiny host and the own host once more, compiled and linked
 # with pkg-config's flags alone. The own parts' output must be own_host.out.
 # The tiny host must be the one docs/hosting.md shows.
-# -DBUILD=<build dir> -DWORK=<scratch dir> -DSOURCE=<repository>
+# The installed tree holds the guides and the version header, and on Linux
+# the library under its SONAME, libzebparse.so.MAJOR.
+# -DBUILD=<build dir> -DWORK=<scratch dir> -DSOURCE=<repository> -DVERSION=<x.y.z>
 #   [-DTOOLCHAIN=<file> -DLAUNCHER=<command>] [-DCXX=<compiler>] [-DPKG_CONFIG=<program>]
+#   [-DOBJDUMP=<program>]
 cmake_minimum_required(VERSION 3.20)
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
@@ -33,9 +36,33 @@ if(at EQUAL -1)
 endif()
 
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+foreach(file share/doc/zebparse/README.md share/doc/zebparse/hosting.md
+             include/zebparse/version.h)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(STRINGS ${prefix}/include/zebparse/version.h version_line REGEX "define ZEBPARSE_VERSION ")
+if(NOT version_line MATCHES "\"${VERSION}\"")
+  message(FATAL_ERROR "the installed version.h is not version ${VERSION}: ${version_line}")
+endif()
+if(NOT TOOLCHAIN)
+  string(REGEX REPLACE "\\..*" "" major "${VERSION}")
+  set(soname libzebparse.so.${major})
+  file(GLOB linked ${prefix}/lib*/${soname} ${prefix}/lib/*/${soname})
+  if(NOT linked)
+    message(FATAL_ERROR "not installed: ${soname}")
+  endif()
+  if(OBJDUMP)
+    execute_process(COMMAND ${OBJDUMP} -p ${linked} OUTPUT_VARIABLE headers)
+    if(NOT headers MATCHES "SONAME +${soname}\n")
+      message(FATAL_ERROR "${linked} does not have the SONAME ${soname}")
+    endif()
+  endif()
+endif()
 
 set(configure ${CMAKE_COMMAND} -S ${SOURCE}/tests/install -B ${WORK}/build
-    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release -DZEB_VERSION=${VERSION})
 if(TOOLCHAIN)
   # A cross build looks for packages under its root paths only.
   list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_FIND_ROOT_PATH=${prefix})

@@ -4,10 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "actions/dispatch.h"
+#include "lexer/scanner.h"
+#include "parser/tables.h"
 #include "zebhost.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
@@ -135,6 +141,11 @@ TEST_F(CallObserverTest, NamedCodesAreTheValuesPassed) {
          "c:" + std::to_string(ROSHARE_OWNER)},
         {"CREATE DATABASE D ROSHARE READ;", "PopDB_SetROShare",
          "c:" + std::to_string(ROSHARE_READ)},
+        {"CREATE DATABASE D CCSID ASCII;", "PopDB_SetCCSID", "c:" + std::to_string(CCSID_ASCII)},
+        {"CREATE DATABASE D CCSID ebcdic;", "PopDB_SetCCSID",
+         "c:" + std::to_string(CCSID_EBCDIC_LOWER)},
+        {"CREATE TABLESPACE S IN D CCSID EBCDIC;", "PopTS_SetCCSID",
+         "c:" + std::to_string(CCSID_EBCDIC)},
         {"CREATE TABLESPACE S USING VCAT C;", "PopBlock_SetName",
          "s:C u:" + std::to_string(BLOCK_NAME_VCAT)},
         {"CREATE TABLESPACE S USING STOGROUP G;", "PopBlock_SetName",
@@ -181,6 +192,68 @@ TEST_F(CallObserverTest, NamedCodesAreTheValuesPassed) {
         for (const Seen& s : seen_)
             if (s.name == row.call) found = s.args;
         EXPECT_EQ(found, row.args) << row.clause;
+    }
+}
+
+// A host may keep pTkn from any population call: the token it points to
+// stays as it was until the parse ends, however many tokens come after.
+struct HeldToken {
+    const Token_* held;
+    Token_ as_seen;
+    std::string text;
+};
+
+void hold_ptkn(const char* call, const ZebCallArg*, int, void* context) {
+    auto* held = static_cast<std::vector<HeldToken>*>(context);
+    // A token that waits in its slot's record would get a copy here.
+    ASSERT_EQ(zp_lasting_token(pTkn), pTkn) << call;
+    for (const HeldToken& h : *held) {
+        ASSERT_EQ(h.held->location, h.as_seen.location) << call;
+        ASSERT_EQ(h.held->kind, h.as_seen.kind);
+        ASSERT_EQ(h.held->length, h.as_seen.length);
+        ASSERT_EQ(std::string(h.held->text, h.held->length), h.text);
+    }
+    if (pTkn != nullptr && pTkn->text != nullptr)
+        held->push_back({pTkn, *pTkn, std::string(pTkn->text, pTkn->length)});
+}
+
+void parse_holding_ptkn(const std::string& text, bool current_dialect) {
+    std::vector<HeldToken> held;
+    zebhost_set_call_observer(hold_ptkn, &held);
+    zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
+    zp_scanner_select_dialect(current_dialect);
+    parse_as_bound(text);
+    zp_select_tables(zp_base_tables);
+    zp_scanner_select_dialect(false);
+    ProcessingIndex = 0;
+    TarzebPopGenTool::ProcessingAltName = 0;
+    zebhost_set_call_observer(nullptr, nullptr);
+}
+
+TEST_F(CallObserverTest, PtknOfEveryCallLastsUntilTheParseEnds) {
+    std::string source;
+    for (int i = 0; i < 300; ++i) {
+        std::string n = std::to_string(i);
+        source += "CREATE TABLESPACE S" + n + " IN D" + n + " USING STOGROUP G" + n + ";\n" +
+                  "CREATE INDEX X" + n + " ON T" + n + " (A" + n + " DESC) BUFFERPOOL B" + n +
+                  ";\nCOMMENT ON TABLE T" + n + " IS 'c" + n + "';\n" +
+                  "CREATE TABLE T" + n + " (A" + n + " INT NOT NULL, PRIMARY KEY (A" + n + "));\n";
+    }
+    parse_holding_ptkn(source, false);
+    // Every call the examples and the golden cases make, in either dialect.
+    std::vector<std::string> files;
+    for (const char* dir : {"/examples", "/tests/golden", "/tests/dialect"})
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::string(ZEB_SOURCE_DIR) + dir))
+            if (entry.path().extension() == ".sql") files.push_back(entry.path().string());
+    ASSERT_GT(files.size(), 50u);
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (bool current : {false, true}) {
+            SCOPED_TRACE(file + (current ? " (current dialect)" : ""));
+            parse_holding_ptkn(text, current);
+        }
     }
 }
 

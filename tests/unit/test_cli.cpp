@@ -30,16 +30,21 @@ std::string read_text(const std::string& path) {
 }
 
 // The tool with arguments (a shell word list) in a fresh directory holding
-// the source as case.sql and as -odd.sql, and a file nodir that is no
-// directory.
-ToolRun run(const std::string& name, const std::string& arguments) {
+// the source as case.sql, -odd.sql and full.sql, whose listing full.lis is
+// /dev/full, a file nodir that is no directory and a directory folder.sql;
+// standard output goes to stdout.txt unless `out` names another file.
+ToolRun run(const std::string& name, const std::string& arguments,
+            const std::string& out = "stdout.txt") {
     const std::string dir = std::string(ZEB_BINARY_DIR) + "/tests/cli/" + name;
-    EXPECT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
-    std::ofstream(dir + "/case.sql", std::ios::binary) << kSource;
-    std::ofstream(dir + "/-odd.sql", std::ios::binary) << kSource;
+    EXPECT_EQ(system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/folder.sql' && ln -s " +
+                      "/dev/full '" + dir + "/full.lis'")
+                         .c_str()),
+              0);
+    for (const char* source : {"/case.sql", "/-odd.sql", "/full.sql"})
+        std::ofstream(dir + source, std::ios::binary) << kSource;
     std::ofstream(dir + "/nodir", std::ios::binary) << "";
-    const int rc = system(("cd '" + dir + "' && '" + ZEB_TOOL + "' " + arguments +
-                           " >stdout.txt 2>stderr.txt")
+    const int rc = system(("cd '" + dir + "' && '" + ZEB_TOOL + "' " + arguments + " >" + out +
+                           " 2>stderr.txt")
                               .c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_text(dir + "/stdout.txt"),
             read_text(dir + "/stderr.txt")};
@@ -96,6 +101,18 @@ const Case kCases[] = {
      "zebparse: cannot write 'nodir/case.calls': Not a directory\n", ""},
     {"UnwritableTraceFileNamesFileAndReason", "--trace=missing/case.trace case.sql", 2,
      "zebparse: cannot write 'missing/case.trace': No such file or directory\n", ""},
+    {"DirectoryAsSourceIsNamed", "folder.sql", 16,
+     "*** Cannot open file folder.sql: is a directory\n", "Input file: folder.sql\n"},
+    // Every output that cannot be written is named with the system's reason.
+    {"FullCallsFile", "--calls=/dev/full case.sql", 2,
+     "zebparse: cannot write '/dev/full': No space left on device\n", "Parsing completed"},
+    {"FullJsonFile", "--calls=/dev/full --format=json case.sql", 2,
+     "zebparse: cannot write '/dev/full': No space left on device\n", "Parsing completed"},
+    {"FullTraceFile", "--trace=/dev/full case.sql", 2,
+     "zebparse: cannot write '/dev/full': No space left on device\n", "Parsing completed"},
+    // The library writes the listing: its outcome, a file it cannot write.
+    {"FullListing", "--list full.sql", 16,
+     "*** Cannot write file full.lis: No space left on device\n", "Parsing completed"},
     {"Version", "--version", 0, "", "zebparse 0.1\n"},
     {"HelpBeforeBadArguments", "--help --bogus", 0, "", "usage: zebparse [--list]"},
 };
@@ -110,8 +127,24 @@ TEST_P(Arguments, StatusMessagesAndOutput) {
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_NE(r.out.find(c.in_out), std::string::npos) << r.out;
-    if (c.status == 2) {
+    if (c.status == 2 && c.in_out.empty()) {
         EXPECT_EQ(r.out, "");
+    }
+}
+
+// Standard output on a full device: every form of the tool's output says so
+// and fails, whatever the run's outcome.
+TEST(Arguments, FullStandardOutputIsNamed) {
+    const std::string full = "zebparse: cannot write standard output: No space left on device\n";
+    for (const char* arguments : {"case.sql", "--calls case.sql", "--calls --format=json case.sql",
+                                  "--help", "--version"}) {
+        const ToolRun r = run("full-stdout", arguments, "/dev/full");
+        EXPECT_EQ(r.status, 2) << arguments;
+        // JSON Lines on standard output move the library's lines to
+        // standard error, before the message.
+        const std::string& err = r.err;
+        EXPECT_EQ(err.substr(err.size() < full.size() ? 0 : err.size() - full.size()), full)
+            << arguments << ": " << err;
     }
 }
 

@@ -108,12 +108,13 @@ TEST_F(Hostile, RandomTokens) {
     }
 }
 
-TEST_F(Hostile, DirectoryAsSourceIsAReadError) {
+TEST_F(Hostile, DirectoryAsSourceCannotBeOpened) {
     fs::create_directory("dir.sql");
     for (const char* name : {"dir", "dir.sql"}) {
         SCOPED_TRACE(name);
         Outcome o = run(name);
-        EXPECT_EQ(o.severity, 12);
+        EXPECT_EQ(o.severity, 16);
+        EXPECT_EQ(o.err, "*** Cannot open file dir.sql: is a directory\n");
         EXPECT_FALSE(hostile::contains(o.out, "Parsing completed"));
         EXPECT_FALSE(hostile::contains(o.out, "No more space"));  // no buffer sized to a lie
         expect_released();

@@ -87,7 +87,8 @@ const Case kCases[] = {
 
 class CommentTest : public PopulationCases {};
 
-TEST_P(CommentTest, RecordsCallsInReductionOrder) {
+// The calls, in the order the rules are reduced.
+TEST_P(CommentTest, Calls) {
     run(GetParam().steps);
     EXPECT_EQ(calls(), GetParam().calls);
 }

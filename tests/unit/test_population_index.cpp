@@ -100,7 +100,8 @@ const Case kCases[] = {
 
 class IndexTest : public PopulationCases {};
 
-TEST_P(IndexTest, RecordsCallsInReductionOrder) {
+// The calls, in the order the rules are reduced.
+TEST_P(IndexTest, Calls) {
     run(GetParam().steps);
     EXPECT_EQ(calls(), GetParam().calls);
 }

@@ -149,7 +149,8 @@ const Case kCases[] = {
 
 class StorageTest : public PopulationCases {};
 
-TEST_P(StorageTest, RecordsCallsInReductionOrder) {
+// The calls, in the order the rules are reduced.
+TEST_P(StorageTest, Calls) {
     run(GetParam().steps);
     EXPECT_EQ(calls(), GetParam().calls);
 }

@@ -61,7 +61,8 @@ const Case kCases[] = {
 
 class ViewTest : public PopulationCases {};
 
-TEST_P(ViewTest, RecordsCallsInReductionOrder) {
+// The calls, in the order the rules are reduced.
+TEST_P(ViewTest, Calls) {
     run(GetParam().steps);
     EXPECT_EQ(calls(), GetParam().calls);
 }
@@ -111,7 +112,8 @@ std::ostream& operator<<(std::ostream& out, const QueryCase& c) { return out << 
 
 class QueryTextTest : public ::testing::TestWithParam<QueryCase> {};
 
-TEST_P(QueryTextTest, RunsFromFirstTokenToFollowingToken) {
+// The query text runs from its first token to the token that follows it.
+TEST_P(QueryTextTest, Text) {
     const QueryCase& c = GetParam();
     const std::string source = c.source;
     const size_t first = source.find(c.first);

@@ -138,6 +138,8 @@ TEST_F(Tables, DataTypes) {
          {{123, {"INTEGER"}}, {647, {"X", "INTEGER"}}, {132, {"5"}}, {133, {"2"}}}, 1, 5, 2},
         {"TIMESTAMP(6) after CHAR keeps its code", "X CHAR, C TIMESTAMP(6)",
          {{87, {"CHAR"}}, {647, {"X", "CHAR"}}}, 4, 0, 0},
+        {"NUMERIC first has no type yet", "C NUMERIC(5,2)", {{132, {"5"}}, {133, {"2"}}},
+         DATA_TYPE_NONE, 5, 2},
     };
     for (const Case& c : cases) {
         Sql head("CREATE TABLE T");

@@ -1,0 +1,25 @@
+# The table of exit statuses is one text, docs/exit-statuses.txt: the tool's
+# --help prints it, and the README and the host guide hold it as an indented
+# block, each line as it is.
+# -DSOURCE=<repository> -DTOOL=<zebparse>
+cmake_minimum_required(VERSION 3.20)
+file(READ ${SOURCE}/docs/exit-statuses.txt table)
+execute_process(COMMAND ${TOOL} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+string(FIND "${help}" "${table}" at)
+if(NOT rc EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "zebparse --help does not end with docs/exit-statuses.txt")
+endif()
+foreach(doc README.md docs/hosting.md)
+  file(READ ${SOURCE}/${doc} text)
+  set(found FALSE)
+  foreach(indent "    " "      ")
+    string(REGEX REPLACE "([^\n]+)" "${indent}\\1" shown "${table}")
+    string(FIND "${text}" "${shown}" at)
+    if(NOT at EQUAL -1)
+      set(found TRUE)
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "${doc} does not hold docs/exit-statuses.txt as it is")
+  endif()
+endforeach()

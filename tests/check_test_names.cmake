@@ -1,0 +1,30 @@
+# Test names stay stable and short, so that `ctest -R NAME` copied from an
+# earlier run matches: none is over 80 characters, none carries a printed
+# parameter (GetParam(), heap bytes) or a bare index where a parameterised
+# suite lacks a name generator.
+# -DCTEST=<ctest> -DBUILD=<build dir>
+cmake_minimum_required(VERSION 3.20)
+execute_process(COMMAND ${CTEST} --test-dir ${BUILD} -N OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "ctest -N failed")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(bad "")
+set(count 0)
+foreach(line ${lines})
+  if(NOT line MATCHES "^ *Test +#[0-9]+: (.*)$")
+    continue()
+  endif()
+  set(name "${CMAKE_MATCH_1}")
+  math(EXPR count "${count} + 1")
+  string(LENGTH "${name}" length)
+  if(length GREATER 80 OR name MATCHES "GetParam|#|-byte object|/[0-9]+$")
+    string(APPEND bad "\n  ${name}")
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "ctest -N listed no tests")
+endif()
+if(bad)
+  message(FATAL_ERROR "test names over 80 characters, or with a printed parameter or an index:${bad}")
+endif()
