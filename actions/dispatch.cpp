@@ -133,10 +133,14 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
 struct ActionTable {
     ActionFn base[ZP_ANY_RULE_COUNT + 1] = {};
     ActionFn current[ZP_ANY_RULE_COUNT + 1] = {};
+    bool traced_without[ZP_ANY_RULE_COUNT + 1] = {};  // acts, traced as without an action
     ActionTable() {
         add(zp_table_rule_actions, zp_table_rule_action_count);
         add(zp_key_rule_actions, zp_key_rule_action_count);
         add(zp_population_rule_actions, zp_population_rule_action_count);
+        add(zp_table_type_form_actions, zp_table_type_form_action_count);
+        for (int i = 0; i < zp_table_type_form_action_count; ++i)
+            traced_without[zp_table_type_form_actions[i].rule] = true;
         for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
         for (int i = 0; i < zp_current_rule_action_count; ++i)
             current[zp_current_rule_actions[i].rule] = zp_current_rule_actions[i].perform;
@@ -159,8 +163,9 @@ traced_reduction(short rule, Token_* operand1, ActionFn perform) {
     if (TRACEFLAG && operand1 != nullptr) {
         std::string text = zp_token_text(operand1);
         ZEB_TRACE(trace_gate, "sqlnpacn",
-                  perform ? "PRSMYACT::Token class is %d token is %s"
-                          : "PRSACTION::Token class is %d token is %s",
+                  perform && !action_table.traced_without[rule]
+                      ? "PRSMYACT::Token class is %d token is %s"
+                      : "PRSACTION::Token class is %d token is %s",
                   operand1->kind, text.c_str());
     }
 }

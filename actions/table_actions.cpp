@@ -25,6 +25,7 @@
 
 #include "actions/actions.h"
 #include "actions/events_internal.h"
+#include "actions/population_actions.h"
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "support/trace_gate.h"
@@ -322,12 +323,44 @@ static void hand_over_table() {
     TarzebPopGenTool::initRDBTable(name, creator);
 }
 
+// A BIT type is CHAR or VARCHAR FOR BIT DATA: its rule notes where it was
+// written, and the column or distinct type whose type starts there takes
+// the flag.
+static const char* bit_data_type_at = nullptr;
+
+bool zp_type_is_bit_data(const Token_* type_first) {
+    return type_first != nullptr && bit_data_type_at != nullptr &&
+           zp_token_source_start(type_first) == bit_data_type_at;
+}
+
+void zp_type_forms_reset() { bit_data_type_at = nullptr; }
+
 // Rule actions. Operands are numbered from 1 as on the rule's right-hand side.
 namespace {
 
 template <int code>
 void type_code(Token_* const*) {
     col_type = code;
+}
+
+template <int code>
+void bit_type_code(Token_* const* op) {
+    col_type = code;
+    bit_data_type_at = op[1] != nullptr ? zp_token_source_start(op[1]) : nullptr;
+}
+
+void bit_type(Token_* const* op) {
+    bit_type_code<DATA_TYPE_CHAR>(op);
+    len = 1;
+    len_read = ReadPlace();
+}
+
+// TIMESTAMP (p), with or without a time zone: TIMESTAMP, with the precision
+// as its length, as the current dialect has it.
+void timestamp_with_precision(Token_* const* op) {
+    col_type = DATA_TYPE_TIMESTAMP;
+    len = zp_count_as_int(op[3]);
+    len_read = ReadPlace();
 }
 
 // Types whose length field is fixed by the type itself.
@@ -377,7 +410,9 @@ void r_column(Token_* const* op) {
     // A new column starts after any earlier constraint has ended, including a
     // FOREIGN KEY name (...) form, which has no end-of-constraint rule.
     zp_key_actions_reset();
+    const int before = curr_col_ix;
     create_zeb_column_entry(op[1]);
+    if (curr_col_ix != before && zp_type_is_bit_data(op[2])) set_column_flag(COLUMN_FOR_BIT_DATA);
 }
 void r_fieldproc(Token_* const* op) { AddFpName(op[1]); }
 void r_fp_constant(Token_* const* op) { add_constant_to_fp(op[1]); }
@@ -492,3 +527,39 @@ extern const RuleAction zp_table_rule_actions[] = {
 
 extern const int zp_table_rule_action_count =
     static_cast<int>(sizeof zp_table_rule_actions / sizeof zp_table_rule_actions[0]);
+
+// The type forms without a code of their own take their equivalent's, never
+// the code of the type before them. Their rules act, but are traced as the
+// rules without an action they have always been.
+extern const RuleAction zp_table_type_form_actions[] = {
+    {89, type_code<DATA_TYPE_VARCHAR>},                   // CHARACTER VARYING (n)
+    {90, type_code<DATA_TYPE_VARCHAR>},                   // CHAR VARYING (n)
+    {97, type_code_length<DATA_TYPE_GRAPHIC, 0>},         // NATIONAL CHARACTER
+    {98, type_code<DATA_TYPE_GRAPHIC>},
+    {99, type_code_length<DATA_TYPE_GRAPHIC, 0>},         // NATIONAL CHAR
+    {100, type_code<DATA_TYPE_GRAPHIC>},
+    {101, type_code_length<DATA_TYPE_GRAPHIC, 0>},        // NCHAR
+    {102, type_code<DATA_TYPE_GRAPHIC>},
+    {103, type_code<DATA_TYPE_VARGRAPHIC>},               // NATIONAL CHARACTER VARYING (n)
+    {104, type_code<DATA_TYPE_VARGRAPHIC>},
+    {105, type_code<DATA_TYPE_VARGRAPHIC>},               // NCHAR VARYING (n)
+    {106, bit_type},                                      // BIT: CHAR FOR BIT DATA
+    {107, bit_type_code<DATA_TYPE_CHAR>},                 // BIT (n)
+    {108, bit_type_code<DATA_TYPE_VARCHAR>},              // BIT VARYING (n)
+    {111, type_code_length<DATA_TYPE_DECIMAL, 0>},        // NUMERIC
+    {112, type_code<DATA_TYPE_DECIMAL>},
+    {113, type_code<DATA_TYPE_DECIMAL>},
+    {114, type_code_length<DATA_TYPE_DECIMAL, 0>},        // NUM
+    {115, type_code<DATA_TYPE_DECIMAL>},
+    {116, type_code<DATA_TYPE_DECIMAL>},
+    {136, type_code_length<DATA_TYPE_TIME, 0>},           // TIME WITH TIME ZONE
+    {137, type_code_length<DATA_TYPE_TIME, 0>},           // TIME (p)
+    {138, type_code_length<DATA_TYPE_TIME, 0>},
+    {140, type_code_length<DATA_TYPE_TIMESTAMP, 0>},      // TIMESTAMP WITH TIME ZONE
+    {141, timestamp_with_precision},                      // TIMESTAMP (p)
+    {142, timestamp_with_precision},
+    {146, type_code_length<DATA_TYPE_UNDEFINED, 0>},      // INTERVAL: no equivalent
+};
+
+extern const int zp_table_type_form_action_count =
+    static_cast<int>(sizeof zp_table_type_form_actions / sizeof zp_table_type_form_actions[0]);

@@ -1,6 +1,6 @@
 -- zebparse --calls
 -- Every data type of a column: its code, length or precision and scale.
--- The forms without a code of their own keep the code of the type before.
+-- The forms without a code of their own take their equivalent's.
 CREATE TABLE TYPES.ALL_CODES
   (C_INTEGER    INTEGER,
    C_INT        INT,
@@ -41,8 +41,9 @@ CREATE TABLE TYPES.LOB_UNITS
    L_GIGA1  CLOB(1 G),
    L_GIGA2  BLOB(2 G),
    L_GIGA4  DBCLOB(4 G));
--- Forms without a code: the code last set stays, their length, precision
--- and scale are read; a time precision is not.
+-- Forms without a code: their equivalent's code, with their length,
+-- precision and scale; BIT is FOR BIT DATA; a time precision is not read, a
+-- timestamp precision is the length.
 CREATE TABLE TYPES.NO_CODE
   (N_FIRST   INTEGER,
    N_NUMERIC NUMERIC(5,2),

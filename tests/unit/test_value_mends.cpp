@@ -1,0 +1,82 @@
+// Values that once reached the host wrong: each checked in both dialects,
+// with and without host events.
+#include <utility>
+
+#include "test_events_harness.h"
+
+namespace {
+
+using events_test::kBase;
+using events_test::kCurrent;
+
+// The column lines of the table each run hands over, and the events: the
+// same in both dialects, with and without a registration.
+std::string columns_of(const std::string& source) {
+    std::string first;
+    for (events_test::Dialect which : {kBase, kCurrent}) {
+        for (bool registered : {false, true}) {
+            events_test::Options options;
+            options.registered = registered;
+            options.facts = false;
+            ZebHostEvents none = {};
+            none.size = sizeof none;
+            options.events = &none;
+            const std::string log = events_test::run(source, which, options).log;
+            std::string columns;
+            for (size_t at = 0; at < log.size();) {
+                const size_t end = log.find('\n', at) + 1;
+                if (log.compare(at, 9, "  column ") == 0) columns.append(log, at + 9, end - at - 9);
+                at = end;
+            }
+            if (which == kBase && !registered) {
+                first = columns;
+            } else {
+                EXPECT_EQ(columns, first) << (which == kCurrent ? "current" : "base")
+                                          << (registered ? ", with events" : "");
+            }
+        }
+    }
+    return first;
+}
+
+// Every type form takes its equivalent's code, never the code of the column
+// before it (a DATE here).
+TEST(ValueMends, TypeFormsTakeTheirEquivalentsCode) {
+    const std::pair<const char*, const char*> forms[] = {
+        {"NUMERIC(7,2)", "type=13 length=7 scale=2 flags=0x0"},
+        {"NUMERIC", "type=13 length=0 scale=0 flags=0x0"},
+        {"NUM(5)", "type=13 length=5 scale=0 flags=0x0"},
+        {"CHARACTER VARYING(20)", "type=5 length=20 scale=0 flags=0x0"},
+        {"CHAR VARYING(30)", "type=5 length=30 scale=0 flags=0x0"},
+        {"NATIONAL CHARACTER", "type=7 length=0 scale=0 flags=0x0"},
+        {"NATIONAL CHAR(3)", "type=7 length=3 scale=0 flags=0x0"},
+        {"NCHAR(4)", "type=7 length=4 scale=0 flags=0x0"},
+        {"NATIONAL CHARACTER VARYING(40)", "type=8 length=40 scale=0 flags=0x0"},
+        {"NCHAR VARYING(10)", "type=8 length=10 scale=0 flags=0x0"},
+        {"BIT", "type=4 length=1 scale=0 flags=0x1"},
+        {"BIT(16)", "type=4 length=16 scale=0 flags=0x1"},
+        {"BIT VARYING(64)", "type=5 length=64 scale=0 flags=0x1"},
+        {"TIME(3)", "type=11 length=0 scale=0 flags=0x0"},
+        {"TIME WITH TIME ZONE", "type=11 length=0 scale=0 flags=0x0"},
+        {"TIMESTAMP(6)", "type=12 length=6 scale=0 flags=0x0"},
+        {"TIMESTAMP WITH TIME ZONE", "type=12 length=0 scale=0 flags=0x0"},
+        {"INTERVAL DAY", "type=15 length=0 scale=0 flags=0x0"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.first);
+        EXPECT_EQ(columns_of(std::string("CREATE TABLE T (D DATE, C ") + form.first + ");\n"),
+                  std::string("D type=10 length=0 scale=0 flags=0x0\nC ") + form.second + "\n");
+    }
+}
+
+// A BIT column's flag belongs to it alone: a CAST to BIT in between leaves
+// the next column as it is written.
+TEST(ValueMends, BitDataStaysWithItsColumn) {
+    EXPECT_EQ(columns_of("CREATE TABLE T (A BIT(8), B INT CHECK (CAST(B AS BIT(8)) <> X'00'),"
+                         " C CHAR(2));\n"),
+              "A type=4 length=8 scale=0 flags=0x1\n"
+              "B type=1 length=0 scale=0 flags=0x0\n"
+              "C type=4 length=2 scale=0 flags=0x0\n");
+}
+
+}  // namespace
