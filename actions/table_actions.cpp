@@ -227,6 +227,56 @@ ZEB_API int add_initial_value_to_column(Token_* value) {
     return 0;
 }
 
+// The end of a literal's text as written: past the last token before
+// follow, skipping the white space and comments between them.
+static const char* written_end(const char* from, const char* follow) {
+    const char* end = from;
+    for (const char* p = from; p < follow;) {
+        if (zp_is_space(*p)) {
+            ++p;
+        } else if (p[0] == '-' && p + 1 < follow && p[1] == '-') {
+            while (p < follow && *p != '\n') ++p;
+        } else if (p[0] == '/' && p + 1 < follow && p[1] == '*') {
+            for (p += 2; p < follow && !(p[0] == '*' && p + 1 < follow && p[1] == '/');) ++p;
+            p = p < follow ? p + 2 : follow;
+        } else if (*p == '\'' || *p == '"') {
+            const char quote = *p++;
+            while (p < follow && *p != quote) ++p;
+            if (p < follow) ++p;
+            end = p;
+        } else {
+            end = ++p;
+        }
+    }
+    return end;
+}
+
+// A default value as written. A literal of several tokens (a signed number,
+// a typed DATE, TIME or TIMESTAMP literal) is stored whole, from its first
+// token to the token before follow; a literal of one token as its token's
+// text (a string's value without its quotes), as add_initial_value_to_column
+// stores it.
+static void add_default_value(Token_* first, const char* follow) {
+    const char* start = zp_token_source_start(first);
+    const char* first_end = zp_token_source_end(first);
+    const uintptr_t from = reinterpret_cast<uintptr_t>(first_end);
+    if (start == nullptr || follow == nullptr || !zp_in_source(start) || !zp_in_source(follow) ||
+        reinterpret_cast<uintptr_t>(follow) < from) {
+        add_initial_value_to_column(first);
+        return;
+    }
+    const char* end = written_end(first_end, follow);
+    if (end == first_end) {
+        add_initial_value_to_column(first);
+        return;
+    }
+    const std::string text(start, static_cast<size_t>(end - start));
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.19=>add_initial_value_to_column, %s",
+              text.c_str());
+    if (COLUMN_ENTRY* column = default_column())
+        column->default_value = zp_ws_store(text.data(), text.size());
+}
+
 ZEB_API int AddFpName(Token_* program_name) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.34=>AddFpName");
     if (COLUMN_ENTRY* column = current_column())
@@ -417,11 +467,11 @@ void r_column(Token_* const* op) {
 void r_fieldproc(Token_* const* op) { AddFpName(op[1]); }
 void r_fp_constant(Token_* const* op) { add_constant_to_fp(op[1]); }
 void r_literal_default(Token_* const* op) {
-    add_initial_value_to_column(op[1]);
+    add_default_value(op[1], zp_reduction_follow_text());
     add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
 void r_function_default(Token_* const* op) {
-    add_initial_value_to_column(op[3]);
+    add_default_value(op[3], op[4] != nullptr ? zp_token_source_start(op[4]) : nullptr);
     add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
 void r_distinct_type(Token_* const* op) {

@@ -79,4 +79,23 @@ TEST(ValueMends, BitDataStaysWithItsColumn) {
               "C type=4 length=2 scale=0 flags=0x0\n");
 }
 
+// A default value is its whole text as written; a string's value stays
+// without its quotes.
+TEST(ValueMends, DefaultsAsWritten) {
+    EXPECT_EQ(columns_of("CREATE TABLE T (A INT DEFAULT -1, B DECIMAL(3,1) DEFAULT +2.5,\n"
+                         "  C DATE DEFAULT DATE '2020-01-01' NOT NULL,\n"
+                         "  D CHAR(1) FOR BIT DATA DEFAULT X'00', E INT DEFAULT - 1 -- minus one\n"
+                         "  , F CHAR(3) DEFAULT 'A''B', G INT DEFAULT INTEGER(-7),\n"
+                         "  H TIMESTAMP DEFAULT TIMESTAMP '2020-01-01-00.00.00');\n"),
+              "A type=1 length=0 scale=0 flags=0x4 default=I \"-1\"\n"
+              "B type=13 length=3 scale=1 flags=0x4 default=I \"+2.5\"\n"
+              "C type=10 length=0 scale=0 flags=0x6 default=I \"DATE '2020-01-01'\"\n"
+              "D type=4 length=1 scale=0 flags=0x5 default=I \"X'00'\"\n"
+              "E type=1 length=0 scale=0 flags=0x4 default=I \"- 1\"\n"
+              "F type=4 length=3 scale=0 flags=0x4 default=I \"A'B\"\n"
+              "G type=1 length=0 scale=0 flags=0x4 default=I \"-7\"\n"
+              "H type=12 length=0 scale=0 flags=0x4 default=I "
+              "\"TIMESTAMP '2020-01-01-00.00.00'\"\n");
+}
+
 }  // namespace
