@@ -28,6 +28,7 @@
 #include "actions/population_actions.h"
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
+#include "messages/messages.h"
 #include "support/trace_gate.h"
 #include "zebparse/popgen.h"
 
@@ -187,15 +188,20 @@ ZEB_API int Processscale(Token_* integer) {
 ZEB_API int Processloblen(Token_* integer, char unit) {
     int n = 0;
     if (!zp_read_token_int(integer, &n)) return 0;
-    // The unit is applied in 32 bits: 2 G is 0x80000000 and 4 G wraps to 0.
-    uint32_t bytes = static_cast<uint32_t>(n);
+    // The length in bytes; one the 32-bit field cannot hold is recorded as
+    // its largest value, with a warning.
+    uint64_t bytes = static_cast<uint32_t>(n);
     switch (unit) {
         case 'K': bytes <<= 10; break;
         case 'M': bytes <<= 20; break;
         case 'G': bytes <<= 30; break;
         default: break;
     }
-    len = static_cast<int>(bytes);
+    if (bytes > UINT32_MAX) {
+        bytes = UINT32_MAX;
+        zp_errmsg_value(ZEB_SEVERITY_WARNING, ZEB_MSG_VALUE_CAPPED, integer, bytes);
+    }
+    len = static_cast<int>(static_cast<uint32_t>(bytes));
     note_read(&len_read, integer, len);
     return 0;
 }
@@ -441,6 +447,13 @@ void lob_length(Token_* const* op) {
     Processloblen(op[1], unit);
 }
 
+// An integer with its unit in one token (2K): the unit is its last letter.
+void suffixed_lob_length(Token_* const* op) {
+    const size_t length = zp_token_length(op[1]);
+    const char last = length > 0 && op[1]->text != nullptr ? op[1]->text[length - 1] : ' ';
+    Processloblen(op[1], last == 'k' ? 'K' : last == 'm' ? 'M' : last == 'g' ? 'G' : last);
+}
+
 void r_name(Token_* const* op) { zeb_name(op[1]); }
 void r_qualified_name(Token_* const* op) { zeb_creator(op[1], op[3]); }
 void r_length(Token_* const* op) { Processlen(op[1]); }
@@ -522,7 +535,7 @@ extern const RuleAction zp_table_rule_actions[] = {
     {148, type_code<DATA_TYPE_CLOB>},                     // CLOB
     {149, type_code<DATA_TYPE_DBCLOB>},                   // DBCLOB
     {150, lob_length<' '>},
-    {151, lob_length<' '>},                               // the suffix of the token is not applied
+    {151, suffixed_lob_length},
     {152, lob_length<'K'>},
     {153, lob_length<'M'>},
     {154, lob_length<'G'>},

@@ -9,9 +9,9 @@ namespace {
 using events_test::kBase;
 using events_test::kCurrent;
 
-// The column lines of the table each run hands over, and the events: the
-// same in both dialects, with and without a registration.
-std::string columns_of(const std::string& source) {
+// The column lines of the table each run hands over: the same in both
+// dialects, with and without a registration; *severity is the runs'.
+std::string columns_of(const std::string& source, int* severity = nullptr) {
     std::string first;
     for (events_test::Dialect which : {kBase, kCurrent}) {
         for (bool registered : {false, true}) {
@@ -21,7 +21,9 @@ std::string columns_of(const std::string& source) {
             ZebHostEvents none = {};
             none.size = sizeof none;
             options.events = &none;
-            const std::string log = events_test::run(source, which, options).log;
+            const auto result = events_test::run(source, which, options);
+            if (severity != nullptr) *severity = result.severity;
+            const std::string& log = result.log;
             std::string columns;
             for (size_t at = 0; at < log.size();) {
                 const size_t end = log.find('\n', at) + 1;
@@ -96,6 +98,27 @@ TEST(ValueMends, DefaultsAsWritten) {
               "G type=1 length=0 scale=0 flags=0x4 default=I \"-7\"\n"
               "H type=12 length=0 scale=0 flags=0x4 default=I "
               "\"TIMESTAMP '2020-01-01-00.00.00'\"\n");
+}
+
+// A large-object length is its value in bytes; one the 32-bit field cannot
+// hold is its largest value, and the run warns.
+TEST(ValueMends, LargeObjectLengthsInBytes) {
+    int severity = -1;
+    EXPECT_EQ(columns_of("CREATE TABLE T (A BLOB(2 G), B CLOB(3 G), C DBCLOB(4 G),\n"
+                         "  D BLOB(4194303 K), E BLOB(4194304 K), F CLOB(4096 M));\n",
+                         &severity),
+              "A type=16 length=2147483648 scale=0 flags=0x0\n"
+              "B type=17 length=3221225472 scale=0 flags=0x0\n"
+              "C type=18 length=4294967295 scale=0 flags=0x0\n"
+              "D type=16 length=4294966272 scale=0 flags=0x0\n"
+              "E type=16 length=4294967295 scale=0 flags=0x0\n"
+              "F type=17 length=4294967295 scale=0 flags=0x0\n");
+    EXPECT_EQ(severity, ZEB_OUTCOME_WARNINGS);
+    const std::string out =
+        events_test::run("CREATE TABLE T (C DBCLOB(4 G));\n", kCurrent, false).out;
+    EXPECT_NE(out.find("*** Warning: Value too large for its field, recorded as 4294967295"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

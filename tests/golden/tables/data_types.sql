@@ -33,14 +33,14 @@ CREATE TABLE TYPES.ALL_CODES
    C_BLOB       BLOB(1000),
    C_CLOB       CLOB(2 K),
    C_DBCLOB     DBCLOB(3 M));
--- Large-object lengths: the unit is applied in 32 bits.
+-- Large-object lengths: in bytes, up to the largest the field holds.
 CREATE TABLE TYPES.LOB_UNITS
   (L_PLAIN  BLOB(65536),
    L_KILO   BLOB(2 K),
    L_MEGA   BLOB(3 M),
    L_GIGA1  CLOB(1 G),
    L_GIGA2  BLOB(2 G),
-   L_GIGA4  DBCLOB(4 G));
+   L_GIGA3  DBCLOB(3 G));
 -- Forms without a code: their equivalent's code, with their length,
 -- precision and scale; BIT is FOR BIT DATA; a time precision is not read, a
 -- timestamp precision is the length.
