@@ -121,4 +121,44 @@ TEST(ValueMends, LargeObjectLengthsInBytes) {
         << out;
 }
 
+// A key's name is found whatever the case of CONSTRAINT, PRIMARY and
+// UNIQUE, and keeps its blanks as the Part has them.
+TEST(ValueMends, KeyNamesInAnyCase) {
+    const char* source =
+        "create table t (a int not null, b int not null, c int not null,\n"
+        "  constraint pk1 primary key (a), Constraint U1 Unique (b),\n"
+        "  CONSTRAINT U2 unique (c));\n";
+    std::string first;
+    for (events_test::Dialect which : {kBase, kCurrent}) {
+        for (bool registered : {false, true}) {
+            FILE* calls = tmpfile();
+            events_test::Options options;
+            options.registered = registered;
+            options.calls = false;
+            ZebHostEvents none = {};
+            none.size = sizeof none;
+            options.events = &none;
+            options.sink = calls;
+            events_test::run(source, which, options);
+            rewind(calls);
+            std::string names;
+            char line[4096];
+            while (fgets(line, sizeof line, calls) != nullptr) {
+                const char* name = strstr(line, "  key ");
+                if (name != nullptr) names += strstr(line, "name=");
+            }
+            fclose(calls);
+            if (which == kBase && !registered) {
+                first = names;
+            } else {
+                EXPECT_EQ(names, first);
+            }
+        }
+    }
+    EXPECT_EQ(first,
+              "name=\" pk1 \" flags=0x0\n"
+              "name=\" U1 \" flags=0x80\n"
+              "name=\" U2 \" flags=0x80\n");
+}
+
 }  // namespace
