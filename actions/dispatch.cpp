@@ -194,17 +194,17 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     if (zp_events_running) zp_events_reduced(rule, operands);
 }
 
-// Tracing, the observer and the host events take the full routines.
-static inline bool plain_path() { return TRACEFLAG == 0 && observer == nullptr && !zp_events_running; }
+static inline bool plain_path() { return TRACEFLAG == 0 && observer == nullptr; }
 
 // The frames' entries performed in one loop: a reduction does here what
 // PRSACTION does for it (most rules have no action and only move the stack
 // top and set pTkn), a shift copies its token straight into the current copy
-// block. Tracing and the observer take the full routines so that their
-// output stays the same; the gate is read again after each call out, the
-// only place where it can change.
+// block, and the host events are told of both. Tracing and the observer take
+// the full routines so that their output stays the same; the gate is read
+// again after each call out, the only place where it can change.
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
     bool plain = plain_path();
+    const bool events = zp_events_running;
     const ActionFn* by_rule = actions_of_run();
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
@@ -225,6 +225,7 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         }
         bool in_stack = slot_in_stack(slot);
         if (rule == 0) {
+            if (__builtin_expect(events, 0)) zp_events_shift(&entry.token, entry.position);
             if (in_stack) {
                 value_top = static_cast<short>(slot);
                 value_stack[slot] = new_token_copy(&entry.token);
@@ -234,10 +235,13 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         value_top = static_cast<short>(slot);
         pTkn = in_stack ? value_stack[slot] : nullptr;
         ActionFn perform = by_rule[rule];
-        if (perform == nullptr) continue;
-        follow_of_reduction = &entry.token;
-        perform(in_stack ? value_stack + slot - 1 : no_operands);
-        follow_of_reduction = nullptr;
-        plain = plain_path();
+        if (perform != nullptr) {
+            follow_of_reduction = &entry.token;
+            perform(in_stack ? value_stack + slot - 1 : no_operands);
+            follow_of_reduction = nullptr;
+            plain = plain_path();
+        }
+        if (__builtin_expect(events, 0))
+            zp_events_reduced(rule, in_stack ? value_stack + slot - 1 : no_operands);
     }
 }

@@ -126,11 +126,12 @@ void entry(void) {
         fprintf(lisfile, "%s %s\n\n", language, ZEB_PRODUCT_BANNER);
     }
 
-    if (lexing)
+    if (lexing) {
         scan_only();
-    else
+    } else {
         parser();
-    zp_events_source_end();
+        zp_events_source_end();
+    }
 
     // Distinct types no CREATE TABLE of this source took up stay for the
     // first one of the next run; nothing else of the workspace does.
