@@ -9,36 +9,60 @@ namespace {
 using events_test::kBase;
 using events_test::kCurrent;
 
-// The column lines of the table each run hands over: the same in both
-// dialects, with and without a registration; *severity is the runs'.
-std::string columns_of(const std::string& source, int* severity = nullptr) {
+// The lines the recorder writes in each run of source that start with
+// prefix, from where they have it on: the same in both dialects, with and
+// without a registration. *severity is the runs'.
+std::string recorded(const std::string& source, const char* prefix, int* severity = nullptr) {
     std::string first;
     for (events_test::Dialect which : {kBase, kCurrent}) {
         for (bool registered : {false, true}) {
+            FILE* sink = tmpfile();
             events_test::Options options;
             options.registered = registered;
-            options.facts = false;
+            options.calls = false;
             ZebHostEvents none = {};
             none.size = sizeof none;
             options.events = &none;
+            options.sink = sink;
             const auto result = events_test::run(source, which, options);
             if (severity != nullptr) *severity = result.severity;
-            const std::string& log = result.log;
-            std::string columns;
-            for (size_t at = 0; at < log.size();) {
-                const size_t end = log.find('\n', at) + 1;
-                if (log.compare(at, 9, "  column ") == 0) columns.append(log, at + 9, end - at - 9);
-                at = end;
-            }
+            rewind(sink);
+            std::string lines;
+            char line[4096];
+            while (fgets(line, sizeof line, sink) != nullptr)
+                if (const char* at = strstr(line, prefix)) lines += at + strlen(prefix);
+            fclose(sink);
             if (which == kBase && !registered) {
-                first = columns;
+                first = lines;
             } else {
-                EXPECT_EQ(columns, first) << (which == kCurrent ? "current" : "base")
-                                          << (registered ? ", with events" : "");
+                EXPECT_EQ(lines, first) << (which == kCurrent ? "current" : "base")
+                                        << (registered ? ", with events" : "");
             }
         }
     }
     return first;
+}
+
+// A column as the recorder writes it: type, length, scale, flags, default.
+std::string columns_of(const std::string& source, int* severity = nullptr) {
+    std::string lines = recorded(source, "  column ", severity), kept;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = lines.find('\n', at) + 1;
+        const std::string line = lines.substr(at, end - at);
+        const size_t name = line.find("name=\"") + 6;
+        const size_t fields = line.find(' ', name);
+        const size_t fieldproc = line.find(" fieldproc=");
+        const size_t value = line.find(" default_value=");
+        const size_t letter = line.find(" default_type='");
+        kept += line.substr(name, line.find('"', name) - name) +
+                line.substr(fields, fieldproc - fields);
+        if (line.compare(letter + 15, 4, "\\x00") != 0)
+            kept += " default=" + line.substr(letter + 15, 1) + " " +
+                    line.substr(value + 15, line.find(" default_type=") - value - 15);
+        kept += "\n";
+        at = end;
+    }
+    return kept;
 }
 
 // Every type form takes its equivalent's code, never the code of the column
@@ -128,37 +152,11 @@ TEST(ValueMends, KeyNamesInAnyCase) {
         "create table t (a int not null, b int not null, c int not null,\n"
         "  constraint pk1 primary key (a), Constraint U1 Unique (b),\n"
         "  CONSTRAINT U2 unique (c));\n";
-    std::string first;
-    for (events_test::Dialect which : {kBase, kCurrent}) {
-        for (bool registered : {false, true}) {
-            FILE* calls = tmpfile();
-            events_test::Options options;
-            options.registered = registered;
-            options.calls = false;
-            ZebHostEvents none = {};
-            none.size = sizeof none;
-            options.events = &none;
-            options.sink = calls;
-            events_test::run(source, which, options);
-            rewind(calls);
-            std::string names;
-            char line[4096];
-            while (fgets(line, sizeof line, calls) != nullptr) {
-                const char* name = strstr(line, "  key ");
-                if (name != nullptr) names += strstr(line, "name=");
-            }
-            fclose(calls);
-            if (which == kBase && !registered) {
-                first = names;
-            } else {
-                EXPECT_EQ(names, first);
-            }
-        }
-    }
+    const std::string first = recorded(source, "  key ");
     EXPECT_EQ(first,
-              "name=\" pk1 \" flags=0x0\n"
-              "name=\" U1 \" flags=0x80\n"
-              "name=\" U2 \" flags=0x80\n");
+              "1 first_column=1 next_key=2 name=\" pk1 \" flags=0x0\n"
+              "2 first_column=2 next_key=3 name=\" U1 \" flags=0x80\n"
+              "3 first_column=3 next_key=0 name=\" U2 \" flags=0x80\n");
 }
 
 }  // namespace
