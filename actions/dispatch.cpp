@@ -11,6 +11,7 @@
 
 #include "actions/actions.h"
 #include "actions/current_actions.h"
+#include "actions/events_internal.h"
 #include "lexer/source.h"
 #include "parser/tables.h"
 #include "support/memory.h"
@@ -168,6 +169,7 @@ Token_* zp_lasting_token(Token_* token) {
 }
 
 int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
+    if (zp_events_running) zp_events_shift(token, static_cast<int>(stack_position));
     int slot = static_cast<int>(stack_position) - 1;
     if (!slot_in_stack(slot)) return copy_count;
     value_top = static_cast<short>(slot);
@@ -189,10 +191,14 @@ struct RuleEntry {
 struct ActionTable {
     RuleEntry base[ZP_ANY_RULE_COUNT + 1] = {};
     RuleEntry current[ZP_ANY_RULE_COUNT + 1] = {};
+    bool traced_without[ZP_ANY_RULE_COUNT + 1] = {};  // acts, traced as without an action
     ActionTable() {
         add(zp_table_rule_actions, zp_table_rule_action_count, true);
         add(zp_key_rule_actions, zp_key_rule_action_count, true);
         add(zp_population_rule_actions, zp_population_rule_action_count, false);
+        add(zp_table_type_form_actions, zp_table_type_form_action_count, true);
+        for (int i = 0; i < zp_table_type_form_action_count; ++i)
+            traced_without[zp_table_type_form_actions[i].rule] = true;
         for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
         for (int i = 0; i < zp_current_rule_action_count; ++i)
             current[zp_current_rule_actions[i].rule] = {zp_current_rule_actions[i].perform, false};
@@ -215,8 +221,9 @@ traced_reduction(short rule, Token_* operand1, ActionFn perform) {
     if (TRACEFLAG && operand1 != nullptr) {
         std::string text = zp_token_text(operand1);
         ZEB_TRACE(trace_gate, "sqlnpacn",
-                  perform ? "PRSMYACT::Token class is %d token is %s"
-                          : "PRSACTION::Token class is %d token is %s",
+                  perform && !action_table.traced_without[rule]
+                      ? "PRSMYACT::Token class is %d token is %s"
+                      : "PRSACTION::Token class is %d token is %s",
                   operand1->kind, text.c_str());
     }
 }
@@ -245,16 +252,20 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
         perform(operands);
         follow_of_reduction = nullptr;
     }
+    if (zp_events_running) zp_events_reduced(rule, operands);
 }
+
+static inline bool plain_path() { return TRACEFLAG == 0 && observer == nullptr; }
 
 // The frames' entries performed in one loop: a reduction does here what
 // PRSACTION does for it (most rules have no action and only move the stack
 // top and set pTkn), a shift copies its token straight into the current copy
-// block. Tracing and the observer take the full routines so that their
-// output stays the same; the gate is read again after each call out, the
-// only place where it can change.
+// block, and the host events are told of both. Tracing and the observer take
+// the full routines so that their output stays the same; the gate is read
+// again after each call out, the only place where it can change.
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
-    bool plain = TRACEFLAG == 0 && observer == nullptr;
+    bool plain = plain_path();
+    const bool events = zp_events_running;
     const RuleEntry* by_rule = actions_of_run();
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
@@ -270,11 +281,12 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
             else
                 sqlnp_tkactn(const_cast<Token_*>(&entry.token),
                              static_cast<unsigned long>(entry.position));
-            plain = TRACEFLAG == 0 && observer == nullptr;
+            plain = plain_path();
             continue;
         }
         bool in_stack = slot_in_stack(slot);
         if (rule == 0) {
+            if (__builtin_expect(events, 0)) zp_events_shift(&entry.token, entry.position);
             if (in_stack) {
                 value_top = static_cast<short>(slot);
                 slot_records[slot] = entry.token;
@@ -285,15 +297,17 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         value_top = static_cast<short>(slot);
         const RuleEntry& action = by_rule[rule];
         ActionFn perform = action.perform;
-        if (perform == nullptr || action.quiet) {
+        if (perform == nullptr || action.quiet)
             pTkn = in_stack ? value_stack[slot] : nullptr;
-            if (perform == nullptr) continue;
-        } else {
+        else
             pTkn = in_stack ? pin_slot(slot) : nullptr;
+        if (perform != nullptr) {
+            follow_of_reduction = &entry.token;
+            perform(in_stack ? value_stack + slot - 1 : no_operands);
+            follow_of_reduction = nullptr;
+            plain = plain_path();
         }
-        follow_of_reduction = &entry.token;
-        perform(in_stack ? value_stack + slot - 1 : no_operands);
-        follow_of_reduction = nullptr;
-        plain = TRACEFLAG == 0 && observer == nullptr;
+        if (__builtin_expect(events, 0))
+            zp_events_reduced(rule, in_stack ? value_stack + slot - 1 : no_operands);
     }
 }

@@ -15,8 +15,10 @@
 #include <string>
 
 #include "actions/actions.h"
+#include "actions/events_internal.h"
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
+#include "support/text.h"
 #include "support/trace_gate.h"
 
 static int trace_gate;
@@ -39,8 +41,14 @@ static void end_of_constraint() {
     zp_key_actions_reset();
 }
 
-static bool token_is(const Token_* token, const char* word) {
-    return token != nullptr && token->text != nullptr && zp_token_text(token) == word;
+// The token is the word, in any case of its letters.
+static bool token_is_word(const Token_* token, const char* word) {
+    if (token == nullptr || token->text == nullptr) return false;
+    const std::string text = zp_token_text(token);
+    if (text.size() != strlen(word)) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (zp_ascii_upper(text[i]) != word[i]) return false;
+    return true;
 }
 
 static uintptr_t address(const char* p) { return reinterpret_cast<uintptr_t>(p); }
@@ -92,7 +100,8 @@ static int find_column(const Token_* name) {
         }
         ix = static_cast<int>(column->next_column);
     }
-    return 0;
+    // An alteration names the table's existing columns.
+    return zp_altering ? zp_alter_named_column(name) : 0;
 }
 
 // True when linking tail -> column would close a cycle in the key-column
@@ -122,6 +131,7 @@ static void add_column_index_to_key(int column_ix) {
     }
     SetFlag(&column->flags, COLUMN_KEY_MEMBER);
     PrintString(const_cast<char*>("PRIMARY KEY COLUMN"), column->name);
+    if (zp_events_running) zp_facts_key_column(curr_key_ix, column_ix);
 }
 
 ZEB_API int create_zeb_key_entry1(int unique) {
@@ -184,10 +194,24 @@ static bool has_name_part(const Token_* first, const Token_* keyword) {
     return only_separators(first_end, pending_name);
 }
 
-static bool is_constraint_letter(char c) { return strchr("CONSTRAINT", c) != nullptr && c != 0; }
+static bool is_constraint_letter(char c) {
+    return c != 0 && strchr("CONSTRAINT", zp_ascii_upper(c)) != nullptr;
+}
+
+// The first word of text is CONSTRAINT, in any case.
+static bool starts_with_constraint(const std::string& text, size_t word_end) {
+    static const char word[] = "CONSTRAINT";
+    if (word_end != sizeof word - 1) return false;
+    for (size_t i = 0; i < word_end; ++i)
+        if (zp_ascii_upper(text[i]) != word[i]) return false;
+    return true;
+}
 
 ZEB_API int add_constraint_to_key(Token_* first, Token_* keyword) {
     if (!has_name_part(first, keyword)) return 0;
+    const bool names_key = token_is_word(keyword, "PRIMARY") || token_is_word(keyword, "UNIQUE");
+    // The facts name the key by its constraint's entry, however it is written.
+    if (zp_events_running && names_key) zp_facts_key_named(curr_key_ix, curr_ref_cons_ix);
     const char* start = nullptr;
     size_t length = 0;
     if (!text_between(first, keyword, &start, &length)) return 0;
@@ -195,10 +219,10 @@ ZEB_API int add_constraint_to_key(Token_* first, Token_* keyword) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "constraint string starts as %s", text.c_str());
     size_t word_end = 0;
     while (word_end < text.size() && !zp_is_space(text[word_end])) ++word_end;
-    if (text.compare(0, word_end, "CONSTRAINT") != 0) return 0;
+    if (!starts_with_constraint(text, word_end)) return 0;
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "string after constraint string starts as %s",
               zp_token_text(keyword).c_str());
-    if (!token_is(keyword, "PRIMARY") && !token_is(keyword, "UNIQUE")) return 0;
+    if (!names_key) return 0;
     size_t begin = 0, end = text.size();
     while (begin < end && is_constraint_letter(text[begin])) ++begin;
     while (end > begin && is_constraint_letter(text[end - 1])) --end;

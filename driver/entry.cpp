@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "actions/events_internal.h"
 #include "actions/workspace_internal.h"
 #include "zebparse/version.h"
 #include "zebparse/workspace.h"
@@ -103,19 +104,30 @@ static void scan_only() {
 }
 
 void entry(void) {
+    // Host events are taken for the whole run, and let go however it ends.
+    struct EventsOfRun {
+        EventsOfRun() { zp_events_run_begin(); }
+        ~EventsOfRun() { zp_events_run_end(); }
+    } events_of_run;
     // The dialect holds for the whole run, whatever the host sets during it.
     const bool current_dialect = dialect != 0;
     zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
     zp_scanner_select_dialect(current_dialect);
     zp_unmodelled_reset();
+    // Every run counts afresh, also one that cannot open its file or follows
+    // a run a host's exception broke off.
+    msgcnt = 0;
+    errcnt = 0;
+    wngcnt = 0;
+    curline = 1;
+    num_tok = 0;
+    zp_printed_reset();  // a run without messages shows none of the last run's
     printf("%s %s\n", language, ZEBPARSE_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
         fprintf(stderr, "*** File name too long: %s\n", name);
         throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     }
-    msgcnt = 0;
-    zp_printed_reset();  // a run without messages shows none of the last run's
     printf("\nInput file: %s\n", source_name);
 
     if (is_directory(source_name)) {
@@ -135,11 +147,23 @@ void entry(void) {
             throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
         }
     }
+    // The listing is created before the first population call, so that a run
+    // that cannot write it makes none.
+    if (list) {
+        lisfile = fopen(listing_name, "w");
+        if (lisfile == nullptr) {
+            fprintf(stderr, "*** Cannot open file %s\n", listing_name);
+            throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
+        }
+        fprintf(lisfile, "%s %s\n\n", language, ZEBPARSE_BANNER);
+    }
 
-    if (lexing)
+    if (lexing) {
         scan_only();
-    else
+    } else {
         parser();
+        zp_events_source_end();
+    }
 
     // Distinct types no CREATE TABLE of this source took up stay for the
     // first one of the next run; nothing else of the workspace does.
@@ -154,14 +178,6 @@ void entry(void) {
         if (srcfile == nullptr) {
             fprintf(stderr, "*** Cannot reopen file %s\n", source_name);
             throw ParserException(ZEB_OUTCOME_ERRORS);
-        }
-        if (list) {
-            lisfile = fopen(listing_name, "w");
-            if (lisfile == nullptr) {
-                fprintf(stderr, "*** Cannot open file %s\n", listing_name);
-                throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
-            }
-            fprintf(lisfile, "%s %s\n\n", language, ZEBPARSE_BANNER);
         }
         prntmsg();
         close_stream(srcfile);
@@ -194,6 +210,7 @@ void entry(void) {
 // listing streams are closed too: a run broken off after opening them would
 // otherwise leak them.
 void cleanup_parser(void) {
+    zp_events_cleanup();
     DestroyAnchor();
     exitlex();
     exitprs();
