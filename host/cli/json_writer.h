@@ -1,5 +1,5 @@
 // A minimal JSON writer for the tool's records: objects, arrays, strings,
-// integers and null, appended to one line of text.
+// integers, booleans and null, appended to one line of text.
 //
 // Strings are bytes, not UTF-8: each byte is taken as the Latin-1 character
 // of the same value and the output is kept to ASCII. So a byte 0xNN above
@@ -41,6 +41,11 @@ public:
     JsonWriter& number(long long value) {
         separate();
         text_ += std::to_string(value);
+        return *this;
+    }
+    JsonWriter& boolean(bool value) {
+        separate();
+        text_ += value ? "true" : "false";
         return *this;
     }
     JsonWriter& null() {
