@@ -1089,6 +1089,15 @@ void CatalogBuilder::State::finish() {
                               "table " + display_name(ix.table) + " is not in the catalogue",
                               ix.origin.file, ix.origin.line});
     }
+
+    // In source order: by file, then by line.
+    std::unordered_map<std::string, size_t> file_order;
+    for (size_t i = 0; i < catalog.sources.size(); ++i) file_order.emplace(catalog.sources[i].file, i);
+    std::stable_sort(catalog.unresolved.begin(), catalog.unresolved.end(),
+                     [&](const Unresolved& a, const Unresolved& b) {
+                         size_t fa = file_order[a.file], fb = file_order[b.file];
+                         return fa != fb ? fa < fb : a.line < b.line;
+                     });
 }
 
 // -- Dispatch ----------------------------------------------------------------

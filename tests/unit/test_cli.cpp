@@ -96,6 +96,14 @@ const Case kCases[] = {
      "zebparse: cannot write 'nodir/case.calls': Not a directory\n", ""},
     {"UnwritableTraceFileNamesFileAndReason", "--trace=missing/case.trace case.sql", 2,
      "zebparse: cannot write 'missing/case.trace': No such file or directory\n", ""},
+    {"CatalogFormsAreNamed", "--catalog=xml case.sql", 2,
+     refused("invalid argument 'xml' for '--catalog'; valid arguments are 'json', 'text' and "
+             "'dot'"),
+     ""},
+    {"CatalogOfSeveralSources", "--catalog=text case.sql -- -odd.sql", 12, "*",
+     "Index Q.X (A)\n"},
+    {"CatalogBesideJsonCallsIsRefused", "--catalog --calls --format=json case.sql", 2,
+     refused("option '--catalog' cannot be combined with '--format=json'"), ""},
     {"Version", "--version", 0, "", "zebparse 0.1\n"},
     {"HelpBeforeBadArguments", "--help --bogus", 0, "", "usage: zebparse [--list]"},
 };
@@ -119,6 +127,21 @@ INSTANTIATE_TEST_SUITE_P(Cli, Arguments, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
+
+// The catalogue has standard output to itself: what the library prints goes
+// to standard error, in the order of its runs.
+TEST(Arguments, CatalogGoesAloneToStandardOutput) {
+    const ToolRun r = run("catalog-alone", "--catalog=dot --stats case.sql -- -odd.sql");
+    EXPECT_EQ(r.status, 12);
+    EXPECT_EQ(r.out.compare(0, 17, "digraph catalog {"), 0) << r.out;
+    EXPECT_EQ(r.out.find("Number of lines"), std::string::npos);
+    size_t first = r.err.find("Input file: case.sql\n");
+    size_t second = r.err.find("Input file: -odd.sql\n");
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_NE(second, std::string::npos) << r.err;
+    EXPECT_LT(first, second);
+    EXPECT_NE(r.err.find("Number of lines"), std::string::npos);
+}
 
 // Each option with a value, written with '=' and as two arguments, and
 // shortened: the runs are the same.
