@@ -9,6 +9,7 @@
 
 #include <climits>
 
+#include "actions/events_internal.h"
 #include "actions/population_actions.h"
 #include "parser/tables.h"
 #include "zebparse/popgen.h"
@@ -264,3 +265,97 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
 
 extern const int zp_current_rule_action_count =
     static_cast<int>(sizeof zp_current_rule_actions / sizeof zp_current_rule_actions[0]);
+
+// Host events: the reactions to the current set's own rules, run after the
+// rule's action in a run with events registered (the base rules' reactions
+// are in events.cpp and alteration.cpp, and hold in this set too).
+namespace {
+
+template <int kind>
+void statement_kind(Token_* const*) {
+    zp_events_note_kind(kind);
+}
+
+void tablespace_dropped(Token_* const* op) {
+    zp_events_object_dropped(ZEB_OBJECT_TABLESPACE, zebcreator, zebname, op[1]);
+}
+
+template <int kind>
+void dropped_by_identifier(Token_* const* op) {
+    zp_events_unqualified_object_dropped(kind, op[3], op[1]);
+}
+
+template <int kind, int new_name>
+void renamed(Token_* const* op) {
+    zp_events_object_renamed(kind, zebcreator, zebname, op[new_name], op[1]);
+}
+
+void bit_data_distinct_type(Token_* const* op) { zp_events_distinct_type(op[1], true); }
+
+void alteration_action(Token_* const*) { zp_alter_action_end(); }
+
+template <unsigned bits>
+void alteration_table_flag(Token_* const*) {
+    zp_alter_table_flag(bits);
+    zp_alter_action_end();
+}
+
+template <bool bit_data>
+void alteration_data_type(Token_* const*) {
+    zp_alter_set_data_type(bit_data);
+}
+
+void referenced_keyword_column(Token_* const* op) { zp_facts_parent_column(op[1]); }
+
+}  // namespace
+
+extern const CurrentRuleAction zp_current_event_rules[] = {
+    {1488, statement_kind<ZEB_STATEMENT_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_storage_stmt> "},
+    {1690, statement_kind<ZEB_STATEMENT_ALTER_INDEX>, "<product_specific_schema_manip_stmt> ::= <alter_index_stmt> "},
+    {1691, statement_kind<ZEB_STATEMENT_ALTER_DATABASE>, "<product_specific_schema_manip_stmt> ::= <alter_database_stmt> "},
+    {1692, statement_kind<ZEB_STATEMENT_ALTER_STOGROUP>, "<product_specific_schema_manip_stmt> ::= <alter_stogroup_stmt> "},
+    {1789, statement_kind<ZEB_STATEMENT_CREATE_AUXILIARY_TABLE>, "<product_specific_schema_defn_stmt> ::= <create_auxiliary_table_stmt> "},
+    {1831, statement_kind<ZEB_STATEMENT_CREATE_SEQUENCE>, "<product_specific_schema_defn_stmt> ::= <create_sequence_stmt> "},
+    {1832, statement_kind<ZEB_STATEMENT_RENAME>, "<product_specific_schema_manip_stmt> ::= <rename_stmt> "},
+    {1833, statement_kind<ZEB_STATEMENT_ALTER_SEQUENCE>, "<product_specific_schema_manip_stmt> ::= <alter_sequence_stmt> "},
+    {1834, statement_kind<ZEB_STATEMENT_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_sequence_stmt> "},
+    {1906, statement_kind<ZEB_STATEMENT_SET>, "<SQL_session_stmt> ::= <set_register_stmt> "},
+    {1926, statement_kind<ZEB_STATEMENT_QUERY>, "<SQL_data_stmt> ::= <statement_query> <order_by_clause> <select_fetch> <updatability_clause> <select_optimize> <select_isolation> "},
+
+    {1489, tablespace_dropped, "<drop_storage_stmt> ::= DROP TABLESPACE <datapool_name> "},
+    {1490, dropped_by_identifier<ZEB_OBJECT_DATABASE>, "<drop_storage_stmt> ::= DROP DATABASE <identifier> "},
+    {1491, dropped_by_identifier<ZEB_OBJECT_STOGROUP>, "<drop_storage_stmt> ::= DROP STOGROUP <identifier> "},
+    {1816, renamed<ZEB_OBJECT_TABLE, 4>, "<rename_stmt> ::= RENAME <table_name> TO <identifier> "},
+    {1817, renamed<ZEB_OBJECT_TABLE, 5>, "<rename_stmt> ::= RENAME TABLE <table_name> TO <identifier> "},
+    {1818, renamed<ZEB_OBJECT_INDEX, 5>, "<rename_stmt> ::= RENAME INDEX <name> TO <identifier> "},
+
+    {1710, bit_data_distinct_type, "<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "},
+    {1503, referenced_keyword_column, "<refd_col_name> ::= <unreserved_keyword> "},
+
+    {1790, alteration_table_flag<TABLE_RESTRICT_ON_DROP>, "<alter_table_action> ::= ADD RESTRICT ON DROP "},
+    {1791, alteration_action, "<alter_table_action> ::= DROP RESTRICT ON DROP "},
+    {1792, alteration_action, "<alter_table_action> ::= ADD PARTITION <partition_ending> "},
+    {1793, alteration_action, "<alter_table_action> ::= ADD PARTITION <partition_ending> INCLUSIVE "},
+    {1794, alteration_action, "<alter_table_action> ::= ROTATE PARTITION FIRST TO LAST <partition_ending> "},
+    {1795, alteration_action, "<alter_table_action> ::= ROTATE PARTITION FIRST TO LAST <partition_ending> RESET "},
+    {1796, alteration_action, "<alter_table_action> ::= ROTATE PARTITION FIRST TO LAST <partition_ending> INCLUSIVE "},
+    {1797, alteration_action, "<alter_table_action> ::= ROTATE PARTITION FIRST TO LAST <partition_ending> INCLUSIVE RESET "},
+    {1798, alteration_action, "<alter_table_action> ::= ALTER PARTITION UNSIGNED_INTEGER <partition_ending> "},
+    {1799, alteration_action, "<alter_table_action> ::= ALTER PARTITION UNSIGNED_INTEGER <partition_ending> INCLUSIVE "},
+    {1800, alteration_action, "<alter_table_action> ::= VOLATILE "},
+    {1801, alteration_action, "<alter_table_action> ::= VOLATILE CARDINALITY "},
+    {1802, alteration_action, "<alter_table_action> ::= NOT VOLATILE "},
+    {1803, alteration_action, "<alter_table_action> ::= NOT VOLATILE CARDINALITY "},
+    {1804, alteration_action, "<alter_table_action> ::= APPEND YES "},
+    {1805, alteration_action, "<alter_table_action> ::= APPEND NO "},
+    {1806, alteration_table_flag<TABLE_CAPTURE_CHANGES>, "<alter_table_action> ::= DATA CAPTURE CHANGES "},
+    {1807, alteration_table_flag<TABLE_CAPTURE_NONE>, "<alter_table_action> ::= DATA CAPTURE NONE "},
+    {1808, alteration_table_flag<TABLE_AUDIT_NONE>, "<alter_table_action> ::= AUDIT NONE "},
+    {1809, alteration_table_flag<TABLE_AUDIT_CHANGES>, "<alter_table_action> ::= AUDIT CHANGES "},
+    {1810, alteration_table_flag<TABLE_AUDIT_ALL>, "<alter_table_action> ::= AUDIT ALL "},
+    {1811, alteration_data_type<false>, "<alter_col_action> ::= SET DATA TYPE <data_type> "},
+    {1812, alteration_data_type<true>, "<alter_col_action> ::= SET DATA TYPE <bit_data_type> "},
+};
+
+extern const int zp_current_event_rule_count =
+    static_cast<int>(sizeof zp_current_event_rules / sizeof zp_current_event_rules[0]);

@@ -10,6 +10,7 @@
 
 #include "actions/actions.h"
 #include "actions/current_actions.h"
+#include "actions/events_internal.h"
 #include "lexer/source.h"
 #include "parser/tables.h"
 #include "support/memory.h"
@@ -117,6 +118,7 @@ static inline Token_* new_token_copy(const Token_* token) {
 static inline bool slot_in_stack(int slot) { return slot >= 0 && slot < value_capacity; }
 
 int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
+    if (zp_events_running) zp_events_shift(token, static_cast<int>(stack_position));
     int slot = static_cast<int>(stack_position) - 1;
     if (!slot_in_stack(slot)) return copy_count;
     value_top = static_cast<short>(slot);
@@ -184,7 +186,11 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
         perform(operands);
         follow_of_reduction = nullptr;
     }
+    if (zp_events_running) zp_events_reduced(rule, operands);
 }
+
+// Tracing, the observer and the host events take the full routines.
+static inline bool plain_path() { return TRACEFLAG == 0 && observer == nullptr && !zp_events_running; }
 
 // The frames' entries performed in one loop: a reduction does here what
 // PRSACTION does for it (most rules have no action and only move the stack
@@ -193,7 +199,7 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
 // output stays the same; the gate is read again after each call out, the
 // only place where it can change.
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
-    bool plain = TRACEFLAG == 0 && observer == nullptr;
+    bool plain = plain_path();
     const ActionFn* by_rule = actions_of_run();
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
@@ -209,7 +215,7 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
             else
                 sqlnp_tkactn(const_cast<Token_*>(&entry.token),
                              static_cast<unsigned long>(entry.position));
-            plain = TRACEFLAG == 0 && observer == nullptr;
+            plain = plain_path();
             continue;
         }
         bool in_stack = slot_in_stack(slot);
@@ -227,6 +233,6 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         follow_of_reduction = &entry.token;
         perform(in_stack ? value_stack + slot - 1 : no_operands);
         follow_of_reduction = nullptr;
-        plain = TRACEFLAG == 0 && observer == nullptr;
+        plain = plain_path();
     }
 }

@@ -15,8 +15,10 @@
 #include <string>
 
 #include "actions/actions.h"
+#include "actions/events_internal.h"
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
+#include "support/text.h"
 #include "support/trace_gate.h"
 
 static int trace_gate;
@@ -41,6 +43,16 @@ static void end_of_constraint() {
 
 static bool token_is(const Token_* token, const char* word) {
     return token != nullptr && token->text != nullptr && zp_token_text(token) == word;
+}
+
+// The same in any case of the letters.
+static bool token_is_word(const Token_* token, const char* word) {
+    if (token == nullptr || token->text == nullptr) return false;
+    const std::string text = zp_token_text(token);
+    if (text.size() != strlen(word)) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (zp_ascii_upper(text[i]) != word[i]) return false;
+    return true;
 }
 
 static uintptr_t address(const char* p) { return reinterpret_cast<uintptr_t>(p); }
@@ -92,7 +104,8 @@ static int find_column(const Token_* name) {
         }
         ix = static_cast<int>(column->next_column);
     }
-    return 0;
+    // An alteration names the table's existing columns.
+    return zp_altering ? zp_alter_named_column(name) : 0;
 }
 
 // True when linking tail -> column would close a cycle in the key-column
@@ -122,6 +135,7 @@ static void add_column_index_to_key(int column_ix) {
     }
     SetFlag(&column->flags, COLUMN_KEY_MEMBER);
     PrintString(const_cast<char*>("PRIMARY KEY COLUMN"), column->name);
+    if (zp_events_running) zp_facts_key_column(curr_key_ix, column_ix);
 }
 
 ZEB_API int create_zeb_key_entry1(int unique) {
@@ -188,6 +202,9 @@ static bool is_constraint_letter(char c) { return strchr("CONSTRAINT", c) != nul
 
 ZEB_API int add_constraint_to_key(Token_* first, Token_* keyword) {
     if (!has_name_part(first, keyword)) return 0;
+    // The facts name the key by its constraint's entry, however it is written.
+    if (zp_events_running && (token_is_word(keyword, "PRIMARY") || token_is_word(keyword, "UNIQUE")))
+        zp_facts_key_named(curr_key_ix, curr_ref_cons_ix);
     const char* start = nullptr;
     size_t length = 0;
     if (!text_between(first, keyword, &start, &length)) return 0;

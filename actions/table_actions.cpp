@@ -24,6 +24,7 @@
 #include <string>
 
 #include "actions/actions.h"
+#include "actions/events_internal.h"
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "support/trace_gate.h"
@@ -205,9 +206,15 @@ ZEB_API int SetObidInt(Token_* integer) {
     return 0;
 }
 
+// The column a default goes to: the current one, or in an alteration the
+// column of its ALTER COLUMN clause.
+static COLUMN_ENTRY* default_column() {
+    return zp_altering ? zp_alter_target_column() : current_column();
+}
+
 ZEB_API int add_default_type_to_column(char letter) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.19=>add_default_type_to_column %c", letter);
-    if (COLUMN_ENTRY* column = current_column())
+    if (COLUMN_ENTRY* column = default_column())
         column->default_type = static_cast<unsigned char>(letter);
     return 0;
 }
@@ -215,7 +222,7 @@ ZEB_API int add_default_type_to_column(char letter) {
 ZEB_API int add_initial_value_to_column(Token_* value) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.19=>add_initial_value_to_column, %s",
               zp_token_text(value).c_str());
-    if (COLUMN_ENTRY* column = current_column()) column->default_value = zp_ws_store_token(value);
+    if (COLUMN_ENTRY* column = default_column()) column->default_value = zp_ws_store_token(value);
     return 0;
 }
 
@@ -310,6 +317,8 @@ static void hand_over_table() {
     std::string name(NameString);
     GetStringName(creator_offset);
     std::string creator(NameString);
+    if (zp_events_running) zp_events_note_modelled();
+    ZpFactsWindow facts(zp_events_running);
     TarzebPopGenTool::initRDBTable(name, creator);
 }
 

@@ -241,6 +241,48 @@ ZEB_API int ResetTableGlobals(void) {
     return 0;
 }
 
+namespace {
+struct SetAside {
+    bool held = false;
+    ANCHOR* anchor = nullptr;
+    size_t string_table_size = 0;
+    char* cursor = nullptr;
+    int table = 0, column = 0, key = 0, key_column = 0, constraint = 0, distinct_type = 0;
+    int ref_cons_set = 0;
+};
+SetAside set_aside;
+}  // namespace
+
+void zp_ws_set_aside() {
+    if (set_aside.held) return;
+    set_aside = SetAside{true,        anchor,        string_table_size, name_table_cursor,
+                         curr_tab_ix, curr_col_ix,   curr_key_ix,       curr_key_col_ix,
+                         curr_ref_cons_ix, curr_dt_ix, ref_cons_set};
+    anchor = nullptr;
+    string_table_size = 0;
+    name_table_cursor = nullptr;
+    curr_tab_ix = curr_col_ix = curr_key_ix = curr_key_col_ix = curr_ref_cons_ix = curr_dt_ix = 0;
+    ref_cons_set = 0;
+    zp_key_actions_reset();
+}
+
+void zp_ws_take_back() {
+    if (!set_aside.held) return;
+    DestroyAnchor();
+    anchor = set_aside.anchor;
+    string_table_size = set_aside.string_table_size;
+    name_table_cursor = set_aside.cursor;
+    curr_tab_ix = set_aside.table;
+    curr_col_ix = set_aside.column;
+    curr_key_ix = set_aside.key;
+    curr_key_col_ix = set_aside.key_column;
+    curr_ref_cons_ix = set_aside.constraint;
+    curr_dt_ix = set_aside.distinct_type;
+    ref_cons_set = set_aside.ref_cons_set;
+    zp_key_actions_reset();
+    set_aside = SetAside();
+}
+
 size_t zp_ws_string_table_size() { return anchor != nullptr ? string_table_size : 0; }
 
 // Makes room for `needed` more bytes at the cursor; false when the table

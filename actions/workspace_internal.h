@@ -84,6 +84,14 @@ void zp_workspace_cache_free();
  * it holds no distinct type, and the storage kept for reuse is freed. */
 void zp_workspace_end_run();
 
+/* The workspace of a statement that must not disturb the current one (an
+ * ALTER TABLE told to the host): the current workspace and its cursors are
+ * set aside, leaving none, and taken back, the one made meanwhile
+ * destroyed. One at a time; taking back with nothing set aside does
+ * nothing. */
+void zp_ws_set_aside();
+void zp_ws_take_back();
+
 /* Forgets the key actions' per-constraint state (key_actions.cpp). */
 void zp_key_actions_reset();
 

@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "actions/events_internal.h"
 #include "actions/workspace_internal.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
@@ -75,6 +76,11 @@ static void scan_only() {
 }
 
 void entry(void) {
+    // Host events are taken for the whole run, and let go however it ends.
+    struct EventsOfRun {
+        EventsOfRun() { zp_events_run_begin(); }
+        ~EventsOfRun() { zp_events_run_end(); }
+    } events_of_run;
     // The dialect holds for the whole run, whatever the host sets during it.
     const bool current_dialect = dialect != 0;
     zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
@@ -108,6 +114,7 @@ void entry(void) {
         scan_only();
     else
         parser();
+    zp_events_source_end();
 
     // Distinct types no CREATE TABLE of this source took up stay for the
     // first one of the next run; nothing else of the workspace does.
@@ -160,6 +167,7 @@ void entry(void) {
 // listing streams are closed too: a run broken off after opening them would
 // otherwise leak them.
 void cleanup_parser(void) {
+    zp_events_cleanup();
     DestroyAnchor();
     exitlex();
     exitprs();

@@ -32,6 +32,10 @@ static uint64_t position_of(uint32_t location, const char* text) {
     return uint64_t{location >> 8} << 32 | column;
 }
 
+uint64_t zp_location_position(uint32_t location, const char* text) {
+    return position_of(location, text);
+}
+
 void zp_errmsg_range(unsigned char severity, unsigned char code, short name_index,
                      unsigned long start_location, const char* start_text, Token_* token) {
     if (msgcnt < 0 || msgcnt >= ZP_MAX_MESSAGES || token == nullptr) return;

@@ -39,6 +39,11 @@ void zp_errmsg_range(unsigned char severity, unsigned char code, short name_inde
  * value that reached the model in place of the one written. */
 void zp_errmsg_value(unsigned char severity, unsigned char code, Token_* token, uint64_t value);
 
+/* The position (line << 32 | column) of a token with that location word
+ * and text, as messages are placed: a column held at 255 is taken from the
+ * text's place in the source. */
+uint64_t zp_location_position(uint32_t location, const char* text);
+
 /* A message covering a range of source rather than one token. */
 inline bool zp_is_range(const ZpMessage& m) { return m.start_position < m.end_position; }
 inline long zp_position_line(uint64_t position) { return static_cast<long>(position >> 32); }

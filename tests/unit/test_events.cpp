@@ -1,0 +1,185 @@
+// Host events: registration, statement ends, alterations with their facts,
+// drops and renames, distinct types, in both dialects.
+#include <stdlib.h>
+
+#include <memory>
+#include <vector>
+
+#include "actions/events_internal.h"
+#include "parser/tables.h"
+#include "test_events_harness.h"
+
+namespace {
+
+using events_test::kBase;
+using events_test::kCurrent;
+using events_test::run;
+
+// The events alone, statement ends abridged.
+std::string events_of(const std::string& source, events_test::Dialect which = kBase) {
+    return run(source, which, false).log;
+}
+
+TEST(EventsRegistration, RefusesATooShortTableAndTakesNullAsUnregistering) {
+    ZebHostEvents events = {};
+    events.size = ZEB_HOST_EVENTS_MIN_SIZE - 1;
+    EXPECT_EQ(zeb_set_host_events(&events), -1);
+    events.size = ZEB_HOST_EVENTS_MIN_SIZE;
+    EXPECT_EQ(zeb_set_host_events(&events), 0);
+    EXPECT_EQ(zeb_set_host_events(nullptr), 0);
+}
+
+// A host built against an older, shorter table: the library reads no member
+// past its size (the table below ends there; ASan would see a read past it).
+TEST(EventsRegistration, AnOlderShorterTableGetsTheEventsItHas) {
+    void* block = malloc(ZEB_HOST_EVENTS_MIN_SIZE);
+    ZebHostEvents full = events_test::all_events();
+    full.size = ZEB_HOST_EVENTS_MIN_SIZE;
+    memcpy(block, &full, ZEB_HOST_EVENTS_MIN_SIZE);
+    const auto r = run("CREATE DISTINCT TYPE S.M AS INTEGER;\nDROP TABLE S.T;\n", kBase, false,
+                       static_cast<const ZebHostEvents*>(block));
+    free(block);
+    EXPECT_EQ(r.log,
+              "== CREATE DISTINCT TYPE 1-1 clean modelled\n"
+              "== DROP 2-2 clean modelled\n");
+}
+
+TEST(EventsRegistration, UnregisteredRunTellsNothing) {
+    EXPECT_EQ(zeb_set_host_events(nullptr), 0);
+    bool told = false;
+    ZebHostEvents events = events_test::all_events();
+    events.context = &told;
+    events.statement_end = [](void* context, const ZebStatementEvent*) {
+        *static_cast<bool*>(context) = true;
+    };
+    ASSERT_EQ(zeb_set_host_events(&events), 0);
+    ASSERT_EQ(zeb_set_host_events(nullptr), 0);
+    std::string name = (std::filesystem::temp_directory_path() / "zebparse-unregistered.sql").string();
+    std::ofstream(name) << "CREATE TABLE T (A INT);\n";
+    fn = &name[0];
+    ::testing::internal::CaptureStdout();
+    entry();
+    ::testing::internal::GetCapturedStdout();
+    std::filesystem::remove(name);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(zeb_table_facts(), nullptr);
+}
+
+// During a run the registration stands: a callback cannot change it.
+TEST(EventsRegistration, IsRefusedDuringARun) {
+    static int answer = 0;
+    ZebHostEvents events = events_test::all_events();
+    events.statement_end = [](void*, const ZebStatementEvent*) {
+        ZebHostEvents other = {};
+        other.size = sizeof other;
+        answer = zeb_set_host_events(&other);
+    };
+    run("COMMIT;\n", kBase, false, &events);
+    EXPECT_EQ(answer, -1);
+}
+
+TEST(EventsRegistration, KindNames) {
+    EXPECT_STREQ(zeb_statement_kind_name(ZEB_STATEMENT_ALTER_TABLE), "ALTER TABLE");
+    EXPECT_STREQ(zeb_statement_kind_name(ZEB_STATEMENT_UNKNOWN), "unknown");
+    EXPECT_STREQ(zeb_statement_kind_name(ZEB_STATEMENT_OTHER), "other");
+    EXPECT_STREQ(zeb_statement_kind_name(ZEB_STATEMENT_KIND_COUNT), "");
+    EXPECT_STREQ(zeb_statement_kind_name(-1), "");
+}
+
+// Each reaction to a rule of the current set names the rule by its text, so
+// that one left behind by a change of the extension's numbering is found;
+// no rule has two reactions.
+TEST(EventsRules, EveryReactionNamesItsRuleOnce) {
+    std::vector<int> seen(ZP_ANY_RULE_COUNT + 1, 0);
+    for (int i = 0; i < zp_event_rule_count; ++i) ++seen.at(zp_event_rules[i].rule);
+    for (int i = 0; i < zp_alteration_rule_count; ++i) ++seen.at(zp_alteration_rules[i].rule);
+    for (int i = 0; i < zp_current_event_rule_count; ++i) {
+        const CurrentRuleAction& entry = zp_current_event_rules[i];
+        SCOPED_TRACE(entry.text);
+        ASSERT_GT(entry.rule, ZP_RULE_COUNT);
+        ASSERT_LE(entry.rule, zp_current_tables.rule_count);
+        EXPECT_EQ(std::string(zp_current_tables.rule_text[entry.rule]),
+                  "R" + std::to_string(entry.rule) + ": " + entry.text);
+        ++seen.at(entry.rule);
+    }
+    for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) EXPECT_LE(seen[rule], 1) << rule;
+}
+
+struct StatementCase {
+    const char* name;
+    const char* source;
+    const char* events;
+};
+
+class StatementEnds : public ::testing::TestWithParam<StatementCase> {};
+
+TEST_P(StatementEnds, InBothDialects) {
+    EXPECT_EQ(events_of(GetParam().source, kBase), GetParam().events);
+    EXPECT_EQ(events_of(GetParam().source, kCurrent), GetParam().events);
+}
+
+const StatementCase statement_cases[] = {
+    {"Kinds",
+     "SET CURRENT SQLID = 'PAY';\n"
+     "CREATE STOGROUP SG1 VOLUMES (V1) VCAT C1;\n"
+     "CREATE DATABASE DB1 STOGROUP SG1;\n"
+     "CREATE TABLESPACE TS1 IN DB1;\n"
+     "CREATE TABLE T (A INT) IN DB1.TS1;\n"
+     "CREATE TABLE T2 LIKE T;\n"
+     "CREATE UNIQUE INDEX X1\n  ON T (A);\n"
+     "CREATE VIEW V AS SELECT A FROM T;\n"
+     "CREATE ALIAS AL FOR T;\n"
+     "CREATE SYNONYM SY FOR T;\n"
+     "COMMENT ON TABLE T IS 'x';\n"
+     "LABEL ON TABLE T IS 'y';\n"
+     "GRANT SELECT ON T TO PUBLIC;\n"
+     "REVOKE SELECT ON T FROM PUBLIC;\n"
+     "SELECT A FROM T;\n"
+     "INSERT INTO T VALUES (1);\n"
+     "DELETE FROM T;\n"
+     "COMMIT;\n"
+     "ROLLBACK;\n"
+     "CREATE SCHEMA S1;\n",
+     "== SET CURRENT SQLID 1-1 clean modelled\n"
+     "== CREATE STOGROUP 2-2 clean modelled\n"
+     "== CREATE DATABASE 3-3 clean modelled\n"
+     "== CREATE TABLESPACE 4-4 clean modelled\n"
+     "== CREATE TABLE 5-5 clean modelled\n"
+     "== CREATE TABLE 6-6 clean\n"
+     "== CREATE INDEX 7-8 clean modelled\n"
+     "== CREATE VIEW 9-9 clean modelled\n"
+     "== CREATE ALIAS 10-10 clean modelled\n"
+     "== CREATE SYNONYM 11-11 clean modelled\n"
+     "== COMMENT ON 12-12 clean modelled\n"
+     "== LABEL ON 13-13 clean modelled\n"
+     "== GRANT 14-14 clean\n"
+     "== REVOKE 15-15 clean\n"
+     "== SELECT 16-16 clean\n"
+     "== INSERT, UPDATE, DELETE 17-17 clean\n"
+     "== INSERT, UPDATE, DELETE 18-18 clean\n"
+     "== COMMIT 19-19 clean\n"
+     "== ROLLBACK 20-20 clean\n"
+     "== CREATE 21-21 clean\n"},
+    {"Recovery",
+     "CREATE TABLE T (A INT);\n"
+     "******************************\n"
+     "CREATE TABLE U (B INT); ; CREATE TABLE V (C INT,, D INT);\n"
+     "CREATE TABLE W (A INT)\n"
+     "CREATE TABLE Z (B INT);\n"
+     "CREATE VIEW Q AS SELECT\n",
+     "== CREATE TABLE 1-1 clean modelled\n"
+     "== unknown 2-2 dropped\n"
+     "== CREATE TABLE 3-3 clean modelled\n"
+     "== unknown 3-3 dropped\n"
+     "== CREATE TABLE 3-3 repaired modelled\n"
+     "== CREATE TABLE 4-4 repaired modelled\n"
+     "== CREATE TABLE 5-5 clean modelled\n"
+     "== unknown 6-6 dropped\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatementEnds, ::testing::ValuesIn(statement_cases),
+                         [](const ::testing::TestParamInfo<StatementCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
