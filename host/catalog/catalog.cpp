@@ -943,9 +943,17 @@ void CatalogBuilder::State::alter(Table& table, const TableStatement& alteration
         }
         if (name) arrived(wait_key("constraint", name_key(*name)));
     }
-    for (const std::string& option : alteration.table.options)
-        if (std::find(table.options.begin(), table.options.end(), option) == table.options.end())
+    // A table option of the alteration replaces the table's option of the
+    // same kind: all its words but the last (AUDIT, DATA CAPTURE).
+    const auto kind_of = [](const std::string& option) { return option.substr(0, option.rfind(' ')); };
+    for (const std::string& option : alteration.table.options) {
+        auto same_kind = std::find_if(table.options.begin(), table.options.end(),
+                                      [&](const std::string& o) { return kind_of(o) == kind_of(option); });
+        if (same_kind != table.options.end())
+            *same_kind = option;
+        else
             table.options.push_back(option);
+    }
 }
 
 // -- Drops and renames -------------------------------------------------------

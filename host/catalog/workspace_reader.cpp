@@ -222,14 +222,10 @@ TableStatement read_table_statement(const ZebTableFacts* facts) {
             StatementConstraint c;
             c.kind = kind_of_fact(f.kind);
             c.dropped = f.dropped != 0;
-            // The keys above are the primary and unique keys; their
-            // constraint facts only repeat them.
-            if ((c.kind == ConstraintKind::primary_key || c.kind == ConstraintKind::unique) &&
-                !c.dropped)
-                continue;
-            if (c.kind == ConstraintKind::primary_key || c.kind == ConstraintKind::unique) {
-                c.key.name = fact_text(f.name);
-            } else if (c.kind == ConstraintKind::foreign_key) {
+            // The keys above are the primary and unique keys, dropped ones
+            // included; their constraint facts only repeat them.
+            if (c.kind == ConstraintKind::primary_key || c.kind == ConstraintKind::unique) continue;
+            if (c.kind == ConstraintKind::foreign_key) {
                 ForeignKey& fk = c.foreign_key;
                 fk.name = fact_text(f.name);
                 fk.columns = names_of(f.columns, f.column_count);

@@ -119,8 +119,8 @@ TEST(Catalog, DescriptionsWaitForTheirObject) {
     ASSERT_EQ(c.indexes.size(), 1u);
     EXPECT_EQ(c.indexes[0].comment.value_or("-"), "By code");
     EXPECT_EQ(unresolved(c),
-              "comment: COLUMN APP.ITEM.NONE: table APP.ITEM has no column NONE @comments.sql:0\n"
-              "comment: TABLE APP.NEVER: table APP.NEVER is not in the catalogue @comments.sql:0\n");
+              "comment: COLUMN APP.ITEM.NONE: table APP.ITEM has no column NONE @comments.sql:5\n"
+              "comment: TABLE APP.NEVER: table APP.NEVER is not in the catalogue @comments.sql:6\n");
 }
 
 TEST(Catalog, NamesCompareAsSqlComparesThem) {
@@ -153,8 +153,8 @@ TEST(Catalog, WhatNeverAppearsIsUnresolved) {
     EXPECT_TRUE(c.tables[0].foreign_keys.empty());  // the later definition replaced it
     EXPECT_EQ(unresolved(c),
               "table: TABLE APP.LINE: defined again; the later definition replaces this one "
-              "@orphans.sql:0\n"
-              "index: INDEX APP.XGONE: table APP.GONE is not in the catalogue @orphans.sql:0\n");
+              "@orphans.sql:1\n"
+              "index: INDEX APP.XGONE: table APP.GONE is not in the catalogue @orphans.sql:2\n");
 }
 
 TEST(Catalog, TypesInSqlWords) {
