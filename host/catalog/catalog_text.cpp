@@ -85,6 +85,7 @@ public:
             line(text);
         }
     }
+    void append(const Text& more) { out_ += more.out_; }
     const std::string& text() const { return out_; }
 
 private:
@@ -137,22 +138,26 @@ void table(Text& out, const Table& t, const std::vector<const Index*>& indexes,
         rows.push_back({c.name, c.type, c.nullable ? "" : "NOT NULL", default_text, joined(about, ", ")});
     }
     out.grid(rows, "    ", true);
-    out.line();
 
-    if (t.primary_key) out.line("  " + named("Primary key", t.primary_key->name) + " " +
-                                columns_of(t.primary_key->columns));
-    for (const Key& k : t.unique_keys) out.line("  " + named("Unique key", k.name) + " " + columns_of(k.columns));
-    for (const ForeignKey& f : t.foreign_keys) out.line("  " + foreign_key_words(f));
-    for (const Check& c : t.checks) out.line("  " + named("Check", c.name) + " (" + c.condition + ")");
+    Text after;
+    if (t.primary_key) after.line("  " + named("Primary key", t.primary_key->name) + " " +
+                                  columns_of(t.primary_key->columns));
+    for (const Key& k : t.unique_keys) after.line("  " + named("Unique key", k.name) + " " + columns_of(k.columns));
+    for (const ForeignKey& f : t.foreign_keys) after.line("  " + foreign_key_words(f));
+    for (const Check& c : t.checks) after.line("  " + named("Check", c.name) + " (" + c.condition + ")");
     for (const Index* ix : indexes) {
-        out.line("  Index " + index_words(*ix));
-        out.filled(ix->options, "      ");
-        if (ix->comment) out.line("      Comment: " + *ix->comment);
+        after.line("  Index " + index_words(*ix));
+        after.filled(ix->options, "      ");
+        if (ix->comment) after.line("      Comment: " + *ix->comment);
     }
     for (const auto& [child, fk] : referenced_by) {
         std::string text = "  Referenced by " + display_name(child->name);
         if (fk->name) text += " " + *fk->name;
-        out.line(text + " " + columns_of(fk->columns));
+        after.line(text + " " + columns_of(fk->columns));
+    }
+    if (!after.text().empty()) {
+        out.line();
+        out.append(after);
     }
     out.line();
 }
