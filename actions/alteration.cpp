@@ -61,23 +61,6 @@ int new_column(const Token_* name) {
     return index;
 }
 
-// The alteration's column of that name, 0 when there is none.
-int column_named(const Token_* name) {
-    TABLE_ENTRY* table = zp_ws_table(curr_tab_ix);
-    if (table == nullptr || name == nullptr) return 0;
-    const std::string text = zp_token_text(name);
-    const size_t size = zp_ws_string_table_size();
-    int steps = column_entries();
-    for (int ix = static_cast<int>(table->first_column); ix != 0 && steps-- > 0;) {
-        COLUMN_ENTRY* column = zp_ws_column(ix);
-        if (column == nullptr) break;
-        if (column->name != 0 && column->name < size && text == anchor->strings + column->name)
-            return ix;
-        ix = static_cast<int>(column->next_column);
-    }
-    return 0;
-}
-
 void set_column_flag(COLUMN_ENTRY* column, unsigned bits) {
     if (column != nullptr) column->flags |= bits;
 }
@@ -160,9 +143,7 @@ void default_dropped(Token_* const*) {
 template <int name_operand>
 void column_dropped(Token_* const* op) {
     if (!zp_altering) return;
-    int index = column_named(op[name_operand]);
-    if (index == 0) index = new_column(op[name_operand]);
-    set_column_flag(zp_ws_column(index), COLUMN_DROPPED);
+    set_column_flag(zp_ws_column(new_column(op[name_operand])), COLUMN_DROPPED);
 }
 
 void constraint_dropped(int kind) {

@@ -288,6 +288,11 @@ void zp_events_run_begin() {
     zp_alter_abandon();
     run_in_progress = true;
     zp_events_running = have_registration;
+    if (zp_events_running) {
+        // Nothing a statement of an earlier run left waits for this one.
+        ProcessingIndex = 0;
+        TarzebPopGenTool::ProcessingAltName = 0;
+    }
     statement = OpenStatement();
     a_statement_ended = false;
     accounted_until = 0;

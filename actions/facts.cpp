@@ -148,7 +148,7 @@ void build_constraint(int index, const CONSTRAINT_ENTRY& entry) {
     }
     fact.column_count = static_cast<int>(columns.size());
     fact.columns = columns.empty() ? nullptr : columns.data();
-    if (fact.kind == ZEB_CONSTRAINT_FOREIGN_KEY && entry.ref_table != 0) {
+    if (fact.kind == ZEB_CONSTRAINT_FOREIGN_KEY) {
         fact.parent_creator = workspace_text_or_empty(entry.ref_table_creator);
         fact.parent_name = workspace_text_or_empty(entry.ref_table);
         fact.on_delete = on_delete(entry.rule_flags);

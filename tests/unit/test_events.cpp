@@ -2,7 +2,8 @@
 // drops and renames, distinct types, in both dialects.
 #include <stdlib.h>
 
-#include <memory>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "actions/events_internal.h"
@@ -181,5 +182,165 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatementEnds, ::testing::ValuesIn(statement_cas
                          [](const ::testing::TestParamInfo<StatementCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(ObjectEvents, DropsInBothDialects) {
+    const char* source =
+        "DROP TABLE PAY.OLD CASCADE;\n"
+        "DROP VIEW V1;\n"
+        "DROP INDEX PAY.XOLD;\n"
+        "DROP ALIAS LOC.PAY.A1;\n"
+        "DROP SYNONYM S1;\n"
+        "DROP DISTINCT TYPE PAY.MONEY;\n"
+        "DROP DATA TYPE PAY.M2;\n";
+    const std::string expected =
+        "dropped TABLE PAY.OLD line 1\n"
+        "dropped VIEW .V1 line 2\n"
+        "dropped INDEX PAY.XOLD line 3\n"
+        "dropped ALIAS PAY.A1 line 4\n"
+        "dropped SYNONYM .S1 line 5\n"
+        "dropped DISTINCT TYPE PAY.MONEY line 6\n"
+        "dropped DISTINCT TYPE PAY.M2 line 7\n";
+    auto objects = [](const std::string& log) {
+        std::string kept;
+        size_t at = 0;
+        while (at < log.size()) {
+            const size_t end = log.find('\n', at) + 1;
+            if (log.compare(at, 8, "dropped ") == 0 || log.compare(at, 8, "renamed ") == 0)
+                kept.append(log, at, end - at);
+            at = end;
+        }
+        return kept;
+    };
+    EXPECT_EQ(objects(events_of(source, kBase)), expected);
+    EXPECT_EQ(objects(events_of(source, kCurrent)), expected);
+}
+
+TEST(ObjectEvents, StorageDropsAndRenamesOfTheCurrentDialect) {
+    EXPECT_EQ(events_of("DROP TABLESPACE DB1.TS1;\n"
+                        "DROP DATABASE DB1;\n"
+                        "DROP STOGROUP SG1;\n"
+                        "RENAME TABLE PAY.EMP TO STAFF;\n"
+                        "RENAME PAY.DEPT TO UNIT;\n"
+                        "RENAME INDEX PAY.X1 TO X2;\n",
+                        kCurrent),
+              "dropped TABLESPACE DB1.TS1 line 1\n"
+              "== DROP 1-1 clean modelled\n"
+              "dropped DATABASE .DB1 line 2\n"
+              "== DROP 2-2 clean modelled\n"
+              "dropped STOGROUP .SG1 line 3\n"
+              "== DROP 3-3 clean modelled\n"
+              "renamed TABLE PAY.EMP to STAFF line 4\n"
+              "== RENAME 4-4 clean modelled\n"
+              "renamed TABLE PAY.DEPT to UNIT line 5\n"
+              "== RENAME 5-5 clean modelled\n"
+              "renamed INDEX PAY.X1 to X2 line 6\n"
+              "== RENAME 6-6 clean modelled\n");
+}
+
+// A distinct type is told at the end of its statement, with or without a
+// CREATE TABLE after it; the workspace still hands it to the next one.
+TEST(DistinctTypeEvents, AtTheEndOfTheirStatement) {
+    const char* source =
+        "CREATE DISTINCT TYPE PAY.MONEY AS DECIMAL(9,2) WITH COMPARISONS;\n"
+        "CREATE DISTINCT TYPE CODE AS CHAR(4) FOR BIT DATA;\n"
+        "CREATE TABLE PAY.T (A PAY.MONEY);\n";
+    const std::string expected =
+        "distinct type PAY.MONEY type=13 length=9 scale=2 line 1\n"
+        "== CREATE DISTINCT TYPE 1-1 clean modelled\n"
+        "distinct type .CODE type=4 length=4 scale=0 for bit data line 2\n"
+        "== CREATE DISTINCT TYPE 2-2 clean modelled\n"
+        "initRDBTable(\"T\", \"PAY\")\n"
+        "  table PAY.T flags=0x0\n"
+        "  column A type=19 length=0 scale=0 flags=0x0 of PAY.MONEY\n"
+        "  distinct type PAY.MONEY\n"
+        "  distinct type .CODE\n"
+        "== CREATE TABLE 3-3 clean modelled\n";
+    EXPECT_EQ(run(source, kBase).log, expected);
+    EXPECT_EQ(run(source, kCurrent).log, expected);
+    EXPECT_EQ(events_of("CREATE DISTINCT TYPE PAY.HASH AS BINARY(32);\n", kCurrent),
+              "distinct type PAY.HASH type=4 length=32 scale=0 for bit data line 1\n"
+              "== CREATE DISTINCT TYPE 1-1 clean modelled\n");
+}
+
+// A broken CREATE INDEX leaves ProcessingIndex set: without events the next
+// table name of a later statement completes it, with events the statement's
+// end has put it down.
+TEST(PendingLinks, EndWithTheirStatementForAHostWithEvents) {
+    const char* source = "CREATE UNIQUE INDEX X1 ;\nCREATE TABLE T2 (A INT);\n";
+    events_test::Options without;
+    without.registered = false;
+    without.facts = false;
+    const std::string plain = run(source, kBase, without).log;
+    EXPECT_NE(plain.find("PopIndex_LinkTable(\"\", \"T2\")"), std::string::npos) << plain;
+    const std::string told = run(source, kBase).log;
+    EXPECT_EQ(told.find("PopIndex_LinkTable"), std::string::npos) << told;
+    EXPECT_NE(told.find("== SELECT 1-1 repaired\n"), std::string::npos) << told;
+    EXPECT_EQ(ProcessingIndex, 0);
+}
+
+std::vector<std::string> golden_cases() {
+    std::vector<std::string> cases;
+    const std::filesystem::path root = std::filesystem::path(ZEB_SOURCE_DIR) / "tests/golden";
+    for (const auto& file : std::filesystem::recursive_directory_iterator(root))
+        if (file.path().extension() == ".sql") cases.push_back(file.path().string());
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Registering changes no call: every golden source that parses without a
+// message gives the calls it gives without events, but for a name that waits
+// for the table of a later statement, which a statement end puts down.
+TEST(EventsCorpus, RegisteringChangesNoCallOfACleanSource) {
+    const std::string linked_later = "LinkAltNameToTable(\"S\", \"LOCKED\")\n";
+    for (const std::string& path : golden_cases()) {
+        const std::string source = read(path);
+        for (events_test::Dialect which : {kBase, kCurrent}) {
+            events_test::Options plain;
+            plain.registered = false;
+            plain.facts = false;
+            const auto without = run(source, which, plain);
+            if (without.out.find("Parsing completed with 0 warning(s) and 0 error(s)") ==
+                std::string::npos)
+                continue;
+            events_test::Options silent = plain;
+            silent.registered = true;
+            ZebHostEvents none = {};
+            none.size = sizeof none;
+            silent.events = &none;
+            SCOPED_TRACE(path + (which == kCurrent ? " (current)" : " (base)"));
+            std::string expected = without.log;
+            if (path.find("population/aliases_synonyms.sql") != std::string::npos) {
+                const size_t at = expected.rfind(linked_later);
+                ASSERT_NE(at, std::string::npos);
+                expected.erase(at, linked_later.size());
+            }
+            EXPECT_EQ(run(source, which, silent).log, expected);
+        }
+    }
+}
+
+// The dialects tell the same events of every golden source that both parse
+// without a message.
+TEST(EventsCorpus, BothDialectsTellTheSame) {
+    int compared = 0;
+    for (const std::string& path : golden_cases()) {
+        const std::string source = read(path);
+        const auto base = run(source, kBase, false);
+        const auto current = run(source, kCurrent, false);
+        const char* clean = "Parsing completed with 0 warning(s) and 0 error(s)";
+        if (base.out.find(clean) == std::string::npos ||
+            current.out.find(clean) == std::string::npos)
+            continue;
+        SCOPED_TRACE(path);
+        EXPECT_EQ(current.log, base.log);
+        ++compared;
+    }
+    EXPECT_GT(compared, 25);
+}
 
 }  // namespace

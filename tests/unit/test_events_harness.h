@@ -48,6 +48,8 @@ inline std::string column_list(int count, const uint32_t* columns) {
     return list;
 }
 
+inline bool recorder_wants_facts();
+
 // The statement's table: its columns from the workspace, its keys and
 // constraints from the facts.
 inline void dump_table(std::string& log) {
@@ -73,6 +75,11 @@ inline void dump_table(std::string& log) {
         log += "\n";
         ix = c->next_column;
     }
+    for (int ix = 1; ix < ShelfGetNumberOfNodes_(anchor->distinct_types); ++ix) {
+        const DISTINCT_TYPE_ENTRY* t = ws_entry<DISTINCT_TYPE_ENTRY>(anchor->distinct_types, ix);
+        log += "  distinct type " + text_at(t->creator) + "." + text_at(t->name) + "\n";
+    }
+    if (!recorder_wants_facts()) return;
     const ZebTableFacts* facts = zeb_table_facts();
     if (facts == nullptr) {
         log += "  no facts\n";
@@ -111,12 +118,15 @@ const char* const outcomes[] = {"clean", "repaired", "dropped"};
 struct Recorder {
     std::string log;
     bool calls = true;
+    bool facts = true;
 };
 
 inline Recorder& recorder() {
     static Recorder r;
     return r;
 }
+
+inline bool recorder_wants_facts() { return recorder().facts; }
 
 inline void on_call(const char* name, const ZebCallArg* args, int count, void*) {
     Recorder& r = recorder();
@@ -186,10 +196,15 @@ struct Result {
     int severity = 0;
 };
 
-// One run over source in a directory of its own; events as registered by
-// the caller (all_events() unless told otherwise).
-inline Result run(const std::string& source, Dialect which, bool calls = true,
-                  const ZebHostEvents* events = nullptr) {
+struct Options {
+    bool calls = true;        // log the population calls
+    bool facts = true;        // and the facts inside initRDBTable
+    bool registered = true;   // register events (all_events() unless given)
+    const ZebHostEvents* events = nullptr;
+};
+
+// One run over source in a directory of its own.
+inline Result run(const std::string& source, Dialect which, const Options& options) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() /
                          ("zebparse-events-" + std::to_string(getpid()));
@@ -197,30 +212,45 @@ inline Result run(const std::string& source, Dialect which, bool calls = true,
     const fs::path file = dir / "source.sql";
     std::ofstream(file, std::ios::binary) << source;
     std::string name = file.string();
-    const ZebHostEvents registered = events != nullptr ? *events : all_events();
-    EXPECT_EQ(zeb_set_host_events(&registered), 0);
+    const ZebHostEvents registered = options.events != nullptr ? *options.events : all_events();
+    EXPECT_EQ(zeb_set_host_events(options.registered ? &registered : nullptr), 0);
     recorder() = Recorder();
-    recorder().calls = calls;
+    recorder().calls = options.calls;
+    recorder().facts = options.facts;
     zebhost_set_call_observer(on_call, nullptr);
     fn = &name[0];
     dialect = static_cast<unsigned char>(which);
     errfnd = wngfnd = 0;
     Result result;
+    auto finish = [&] {
+        result.out = ::testing::internal::GetCapturedStdout();
+        errfnd = wngfnd = 0;
+        dialect = 0;
+        zebhost_set_call_observer(nullptr, nullptr);
+        zeb_set_host_events(nullptr);
+        fs::remove_all(dir);
+        result.log = recorder().log;
+    };
     ::testing::internal::CaptureStdout();
     try {
         entry();
     } catch (const ParserException& e) {
         result.severity = e.severity;
         cleanup_parser();
+    } catch (...) {
+        finish();  // the host's own exception, for the caller
+        throw;
     }
-    result.out = ::testing::internal::GetCapturedStdout();
-    errfnd = wngfnd = 0;
-    dialect = 0;
-    zebhost_set_call_observer(nullptr, nullptr);
-    zeb_set_host_events(nullptr);
-    fs::remove_all(dir);
-    result.log = recorder().log;
+    finish();
     return result;
+}
+
+inline Result run(const std::string& source, Dialect which, bool calls = true,
+                  const ZebHostEvents* events = nullptr) {
+    Options options;
+    options.calls = calls;
+    options.events = events;
+    return run(source, which, options);
 }
 
 }  // namespace events_test
