@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "catalog.h"
@@ -42,7 +43,18 @@ std::string name_key(const std::string& name);
 std::string object_key(const QualifiedName& name);
 }  // namespace
 
-bool same_name(const std::string& a, const std::string& b) { return name_key(a) == name_key(b); }
+bool same_name(const std::string& a, const std::string& b) {
+    const auto delimited = [](const std::string& n) { return !n.empty() && n.front() == '"'; };
+    if (delimited(a) || delimited(b)) return name_key(a) == name_key(b);
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
 
 bool same_object(const QualifiedName& a, const QualifiedName& b) {
     return object_key(a) == object_key(b);
@@ -140,19 +152,19 @@ public:
         auto found = at_.find(key);
         return found == at_.end() ? nullptr : &objects_[found->second];
     }
-    // A new object, or (same name) the replacement of the one it redefines;
-    // the replaced one is returned in replaced.
-    Object& add(Object object, std::optional<Object>* replaced = nullptr) {
+    // A new object, or (same name) the replacement of the one it redefines,
+    // which is returned in replaced; its position in the list.
+    size_t add(Object object, std::optional<Object>* replaced = nullptr) {
         std::string key = key_of_(object);
         auto found = at_.find(key);
         if (found != at_.end()) {
             if (replaced) *replaced = std::move(objects_[found->second]);
             objects_[found->second] = std::move(object);
-            return objects_[found->second];
+            return found->second;
         }
         objects_.push_back(std::move(object));
-        at_[key] = objects_.size() - 1;
-        return objects_.back();
+        at_.emplace(std::move(key), objects_.size() - 1);
+        return objects_.size() - 1;
     }
     template <typename Predicate>
     size_t erase_if(Predicate predicate) {
@@ -171,6 +183,10 @@ private:
     KeyOf key_of_;
     std::unordered_map<std::string, size_t> at_;
 };
+
+// The lists of the catalogue, for what refers to an object by its position.
+enum class List { tables, indexes, views, aliases, synonyms, distinct_types, tablespaces, databases,
+                  stogroups };
 
 template <typename Object>
 std::string key_by_qualified_name(const Object& object) {
@@ -243,8 +259,19 @@ struct CatalogBuilder::State {
     bool alternative_linked = false;
     Database* database = nullptr;
     Stogroup* stogroup = nullptr;
-    // What the statement committed or changed, stamped at its end.
-    std::vector<std::function<void(const Origin&)>> stamps;
+
+    // What the statement committed or changed, which gets the statement's
+    // line and outcome at its end: objects by their position in their list
+    // (positions hold within a statement; a list's stamps are dropped when
+    // an object leaves it), a table's new foreign keys, a table that an
+    // alteration repaired, a wait, an unresolved report.
+    struct Stamp {
+        enum What { origin, foreign_keys, repaired, wait, report } what;
+        List list;
+        size_t at;                   // position, wait sequence, report index
+        std::string key;             // wait: its key
+    };
+    std::vector<Stamp> stamps;
 
     std::unordered_map<std::string, std::vector<Waiting>> waiting;  // object key -> waits
     unsigned long sequence = 0;
@@ -278,58 +305,91 @@ struct CatalogBuilder::State {
         if (index) commit_index();
         if (view) commit_view();
         Origin where{file, line, repaired};
-        for (auto& stamp : stamps) stamp(where);
+        for (const Stamp& stamp : stamps) apply(stamp, where);
         stamps.clear();
         forget_open_statement();
     }
 
     template <typename Object>
-    void stamp_origin(Registry<Object>& registry, const std::string& key) {
-        stamps.push_back([&registry, key](const Origin& where) {
-            if (Object* object = registry.find(key)) {
-                object->origin.line = where.line;
-                object->origin.repaired = object->origin.repaired || where.repaired;
+    static Origin* origin_in(std::vector<Object>& list, size_t at) {
+        return at < list.size() ? &list[at].origin : nullptr;
+    }
+    Origin* origin_of(List list, size_t at) {
+        switch (list) {
+        case List::tables: return origin_in(catalog.tables, at);
+        case List::indexes: return origin_in(catalog.indexes, at);
+        case List::views: return origin_in(catalog.views, at);
+        case List::aliases: return origin_in(catalog.aliases, at);
+        case List::synonyms: return origin_in(catalog.synonyms, at);
+        case List::distinct_types: return origin_in(catalog.distinct_types, at);
+        case List::tablespaces: return origin_in(catalog.tablespaces, at);
+        case List::databases: return origin_in(catalog.databases, at);
+        case List::stogroups: return origin_in(catalog.stogroups, at);
+        }
+        return nullptr;
+    }
+
+    void apply(const Stamp& stamp, const Origin& where) {
+        Origin* origin = stamp.what == Stamp::wait || stamp.what == Stamp::report
+                             ? nullptr
+                             : origin_of(stamp.list, stamp.at);
+        switch (stamp.what) {
+        case Stamp::origin:
+            if (origin) {
+                origin->line = where.line;
+                origin->repaired = origin->repaired || where.repaired;
             }
-        });
-    }
-
-    // The foreign keys that the statement gave the table.
-    void stamp_foreign_keys(const std::string& table_key) {
-        stamps.push_back([this, table_key](const Origin& where) {
-            if (Table* table = tables.find(table_key))
-                for (ForeignKey& fk : table->foreign_keys)
+            break;
+        case Stamp::foreign_keys:
+            if (origin)
+                for (ForeignKey& fk : catalog.tables[stamp.at].foreign_keys)
                     if (fk.origin.line == 0 && fk.origin.file == where.file) fk.origin = where;
-        });
+            break;
+        case Stamp::repaired:
+            if (origin && where.repaired) origin->repaired = true;
+            break;
+        case Stamp::wait: {
+            auto found = waiting.find(stamp.key);
+            if (found == waiting.end()) break;
+            for (Waiting& w : found->second)
+                if (w.sequence == stamp.at) {
+                    w.origin = where;
+                    w.report.line = where.line;
+                }
+            break;
+        }
+        case Stamp::report:
+            if (stamp.at < catalog.unresolved.size()) catalog.unresolved[stamp.at].line = where.line;
+            break;
+        }
     }
 
-    // An object that the statement changed keeps its origin, but becomes
-    // repaired when the statement was.
-    void stamp_repaired(const std::string& table_key) {
-        stamps.push_back([this, table_key](const Origin& where) {
-            if (!where.repaired) return;
-            if (Table* table = tables.find(table_key)) table->origin.repaired = true;
-        });
+    void stamp(Stamp::What what, List list, size_t at) { stamps.push_back(Stamp{what, list, at, {}}); }
+
+    // Positions in the lists change when an object leaves one.
+    void forget_positions() {
+        stamps.erase(std::remove_if(stamps.begin(), stamps.end(),
+                                    [](const Stamp& s) {
+                                        return s.what != Stamp::wait && s.what != Stamp::report;
+                                    }),
+                     stamps.end());
+        committed_view = nullptr;
+        database = nullptr;
+        stogroup = nullptr;
     }
 
     // -- Waiting ---------------------------------------------------------
 
     void wait_for(const std::string& key, Unresolved report,
                   std::function<bool(const Waiting&)> retry) {
-        stamps.push_back([this, key, seq = sequence](const Origin& where) {
-            auto found = waiting.find(key);
-            if (found == waiting.end()) return;
-            for (Waiting& w : found->second)
-                if (w.sequence == seq) {
-                    w.origin = where;
-                    w.report.line = where.line;
-                }
-        });
+        stamps.push_back(Stamp{Stamp::wait, List::tables, sequence, key});
         waiting[key].push_back(Waiting{sequence++, origin(), std::move(report), std::move(retry)});
     }
 
     // The object of key has appeared: what waited for it is placed now.
-    void arrived(const std::string& key) {
-        auto found = waiting.find(key);
+    void arrived(const char* kind, const std::string& object) {
+        if (waiting.empty()) return;
+        auto found = waiting.find(wait_key(kind, object));
         if (found == waiting.end()) return;
         std::vector<Waiting> waits = std::move(found->second);
         waiting.erase(found);
@@ -340,6 +400,7 @@ struct CatalogBuilder::State {
     // The object of key is dropped before it appeared: what waited for it
     // never applies.
     void abandon(const std::string& key) {
+        if (waiting.empty()) return;
         auto found = waiting.find(key);
         if (found == waiting.end()) return;
         for (Waiting& w : found->second) unresolved(w.report);
@@ -350,9 +411,8 @@ struct CatalogBuilder::State {
 
     // A report of the statement under way, which gets its line at its end.
     void unresolved_here(Unresolved report) {
-        size_t at = catalog.unresolved.size();
+        stamp(Stamp::report, List::tables, catalog.unresolved.size());
         unresolved(std::move(report));
-        stamps.push_back([this, at](const Origin& where) { catalog.unresolved[at].line = where.line; });
     }
 
     Unresolved report(const char* kind, const std::string& object, const std::string& reason) {
@@ -364,16 +424,17 @@ struct CatalogBuilder::State {
     void commit_table(Table table) {
         std::string key = object_key(table.name);
         std::optional<Table> replaced;
-        tables.add(std::move(table), &replaced);
+        size_t at = tables.add(std::move(table), &replaced);
         if (replaced)
             unresolved(Unresolved{"table", "TABLE " + display_name(replaced->name),
                                   "defined again; the later definition replaces this one",
                                   replaced->origin.file, replaced->origin.line});
-        stamp_origin(tables, key);
-        stamp_foreign_keys(key);
-        arrived(wait_key("table", key));
-        for (const std::string& name : constraint_names(*tables.find(key)))
-            arrived(wait_key("constraint", name_key(name)));
+        stamp(Stamp::origin, List::tables, at);
+        stamp(Stamp::foreign_keys, List::tables, at);
+        arrived("table", key);
+        if (!waiting.empty())
+            for (const std::string& name : constraint_names(catalog.tables[at]))
+                arrived("constraint", name_key(name));
     }
 
     static std::vector<std::string> constraint_names(const Table& table) {
@@ -391,11 +452,9 @@ struct CatalogBuilder::State {
     void commit_tablespace() {
         Tablespace ts = std::move(*tablespace);
         tablespace.reset();
-        std::string key = key_of_tablespace(ts);
         std::string name = name_key(ts.name);
-        tablespaces.add(std::move(ts));
-        stamp_origin(tablespaces, key);
-        arrived(wait_key("tablespace", name));
+        stamp(Stamp::origin, List::tablespaces, tablespaces.add(std::move(ts)));
+        arrived("tablespace", name);
     }
 
     void commit_index() {
@@ -409,9 +468,8 @@ struct CatalogBuilder::State {
             return;
         }
         std::string key = object_key(ix.name);
-        indexes.add(std::move(ix));
-        stamp_origin(indexes, key);
-        arrived(wait_key("index", key));
+        stamp(Stamp::origin, List::indexes, indexes.add(std::move(ix)));
+        arrived("index", key);
     }
 
     void commit_view() {
@@ -419,17 +477,17 @@ struct CatalogBuilder::State {
         view.reset();
         if (v.name.name.empty()) return;
         std::string key = object_key(v.name);
-        committed_view = &views.add(std::move(v));
-        stamp_origin(views, key);
-        arrived(wait_key("table", key));  // COMMENT ON TABLE and LABEL ON TABLE name views too
+        size_t at = views.add(std::move(v));
+        committed_view = &catalog.views[at];
+        stamp(Stamp::origin, List::views, at);
+        arrived("table", key);  // COMMENT ON TABLE and LABEL ON TABLE name views too
     }
 
     void commit_distinct_type(DistinctType type) {
         type.origin = origin();
         std::string key = object_key(type.name);
-        distinct_types.add(std::move(type));
-        stamp_origin(distinct_types, key);
-        arrived(wait_key("distinct type", key));
+        stamp(Stamp::origin, List::distinct_types, distinct_types.add(std::move(type)));
+        arrived("distinct type", key);
     }
 
     // -- Calls -----------------------------------------------------------
@@ -441,9 +499,9 @@ struct CatalogBuilder::State {
         Stogroup sg;
         sg.name = a.text(0);
         sg.origin = origin();
-        std::string key = name_key(sg.name);
-        stogroup = &stogroups.add(std::move(sg));
-        stamp_origin(stogroups, key);
+        size_t at = stogroups.add(std::move(sg));
+        stogroup = &catalog.stogroups[at];
+        stamp(Stamp::origin, List::stogroups, at);
     }
     void stogroup_volume(const Args& a) {
         if (!stogroup) return;
@@ -459,9 +517,9 @@ struct CatalogBuilder::State {
         Database db;
         db.name = a.text(0);
         db.origin = origin();
-        std::string key = name_key(db.name);
-        database = &databases.add(std::move(db));
-        stamp_origin(databases, key);
+        size_t at = databases.add(std::move(db));
+        database = &catalog.databases[at];
+        stamp(Stamp::origin, List::databases, at);
     }
     void database_option(const std::string& option) {
         if (database) database->options.push_back(option);
@@ -562,7 +620,7 @@ struct CatalogBuilder::State {
         while (!query.empty() && (query.back() == ';' || query.back() == ' ' ||
                                   query.back() == '\n' || query.back() == '\t' || query.back() == '\r'))
             query.pop_back();
-        view->query = query;
+        view->query = std::move(query);
         commit_view();
     }
     void view_check_option(const Args& a) {
@@ -589,10 +647,10 @@ struct CatalogBuilder::State {
         bool synonym = a.number(0) == ALT_NAME_SYNONYM;
         std::string key = object_key(alternative->name);
         Registry<AlternativeName>& registry = synonym ? synonyms : aliases;
-        registry.add(std::move(*alternative));
+        stamp(Stamp::origin, synonym ? List::synonyms : List::aliases,
+              registry.add(std::move(*alternative)));
         alternative.reset();
-        stamp_origin(registry, key);
-        arrived(wait_key("alias", key));
+        arrived("alias", key);
     }
 
     // CREATE TABLE
@@ -604,21 +662,7 @@ struct CatalogBuilder::State {
                 commit_distinct_type(std::move(type));
         Table table = std::move(statement.table);
         table.origin = origin();
-        for (StatementColumn& c : statement.columns) table.columns.push_back(std::move(c.column));
-        for (StatementConstraint& c : statement.constraints) {
-            switch (c.kind) {
-            case ConstraintKind::primary_key:
-                if (!table.primary_key) table.primary_key = std::move(c.key);
-                break;
-            case ConstraintKind::unique: table.unique_keys.push_back(std::move(c.key)); break;
-            case ConstraintKind::foreign_key:
-                c.foreign_key.origin = origin();
-                table.foreign_keys.push_back(std::move(c.foreign_key));
-                break;
-            case ConstraintKind::check: table.checks.push_back(std::move(c.check)); break;
-            case ConstraintKind::any: break;
-            }
-        }
+        for (ForeignKey& fk : table.foreign_keys) fk.origin = origin();
         commit_table(std::move(table));
     }
 
@@ -811,7 +855,7 @@ struct CatalogBuilder::State {
                                     "table " + display_name(name) + " is not in the catalogue");
         if (Table* table = tables.find(key)) {
             alter(*table, alteration, missing, true);
-            stamp_repaired(key);
+            stamp(Stamp::repaired, List::tables, static_cast<size_t>(table - catalog.tables.data()));
             return;
         }
         wait_for(wait_key("table", key), missing, [this, key, alteration](const Waiting& w) {
@@ -859,23 +903,26 @@ void CatalogBuilder::State::alter(Table& table, const TableStatement& alteration
         return std::find_if(table.columns.begin(), table.columns.end(),
                             [&](const Column& c) { return same_name(c.name, name); });
     };
-    for (const StatementColumn& c : alteration.columns) {
-        const std::string& name = c.column.name;
+    const Table& changes = alteration.table;
+    for (size_t i = 0; i < changes.columns.size() && i < alteration.changes.size(); ++i) {
+        const Column& column = changes.columns[i];
+        const ColumnChange& change = alteration.changes[i];
+        const std::string& name = column.name;
         auto at = column_at(name);
-        switch (c.change) {
+        switch (change.what) {
         case ColumnChange::added:
             if (at != table.columns.end())
                 fail("ADD COLUMN " + name, "the table has a column " + name);
             else
-                table.columns.push_back(c.column);
+                table.columns.push_back(column);
             break;
         case ColumnChange::altered:
             if (at == table.columns.end()) {
                 fail("ALTER COLUMN " + name, "the table has no column " + name);
                 break;
             }
-            if (c.type_changed) at->type = c.column.type;
-            if (c.default_changed) at->default_ = c.column.default_;
+            if (change.type) at->type = column.type;
+            if (change.default_) at->default_ = column.default_;
             break;
         case ColumnChange::dropped:
             if (at == table.columns.end())
@@ -890,59 +937,61 @@ void CatalogBuilder::State::alter(Table& table, const TableStatement& alteration
     const auto named = [](const std::optional<std::string>& a, const std::optional<std::string>& b) {
         return a && b && same_name(*a, *b);
     };
-    for (const StatementConstraint& c : alteration.constraints) {
-        std::optional<std::string> name = c.name();
-        if (c.dropped) {
-            bool any = c.kind == ConstraintKind::any;
-            size_t removed = 0;
-            if (c.kind == ConstraintKind::primary_key && !name && table.primary_key) {
-                table.primary_key.reset();
-                ++removed;
-            }
-            if ((any || c.kind == ConstraintKind::primary_key) && table.primary_key &&
-                named(table.primary_key->name, name)) {
-                table.primary_key.reset();
-                ++removed;
-            }
-            const auto erase_named = [&](auto& list) {
-                size_t before = list.size();
-                list.erase(std::remove_if(list.begin(), list.end(),
-                                          [&](const auto& x) { return named(x.name, name); }),
-                           list.end());
-                removed += before - list.size();
-            };
-            if (any || c.kind == ConstraintKind::unique) erase_named(table.unique_keys);
-            if (any || c.kind == ConstraintKind::foreign_key) erase_named(table.foreign_keys);
-            if (any || c.kind == ConstraintKind::check) erase_named(table.checks);
-            if (removed == 0) {
-                static const char* const words[] = {"CONSTRAINT", "PRIMARY KEY", "UNIQUE",
-                                                    "FOREIGN KEY", "CHECK"};
-                std::string what = std::string("DROP ") + words[static_cast<int>(c.kind)];
-                if (name) what += " " + *name;
-                fail(what, name ? "the table has no constraint " + *name : "the table has no primary key");
-            }
-            continue;
+    for (const ConstraintDrop& drop : alteration.drops) {
+        const std::optional<std::string>& name = drop.name;
+        bool any = drop.kind == ConstraintKind::any;
+        size_t removed = 0;
+        if (drop.kind == ConstraintKind::primary_key && !name && table.primary_key) {
+            table.primary_key.reset();
+            ++removed;
         }
-        switch (c.kind) {
-        case ConstraintKind::primary_key:
-            if (table.primary_key)
-                fail("ADD PRIMARY KEY " + column_list(c.key.columns), "the table has a primary key");
-            else
-                table.primary_key = c.key;
-            break;
-        case ConstraintKind::unique: table.unique_keys.push_back(c.key); break;
-        case ConstraintKind::foreign_key: {
-            ForeignKey fk = c.foreign_key;
-            fk.origin = Origin{problem.file, problem.line, false};
-            table.foreign_keys.push_back(fk);
-            if (here) stamp_foreign_keys(object_key(table.name));
-            break;
+        if ((any || drop.kind == ConstraintKind::primary_key) && table.primary_key &&
+            named(table.primary_key->name, name)) {
+            table.primary_key.reset();
+            ++removed;
         }
-        case ConstraintKind::check: table.checks.push_back(c.check); break;
-        case ConstraintKind::any: break;
+        const auto erase_named = [&](auto& list) {
+            size_t before = list.size();
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const auto& x) { return named(x.name, name); }),
+                       list.end());
+            removed += before - list.size();
+        };
+        if (any || drop.kind == ConstraintKind::unique) erase_named(table.unique_keys);
+        if (any || drop.kind == ConstraintKind::foreign_key) erase_named(table.foreign_keys);
+        if (any || drop.kind == ConstraintKind::check) erase_named(table.checks);
+        if (removed == 0) {
+            static const char* const words[] = {"CONSTRAINT", "PRIMARY KEY", "UNIQUE", "FOREIGN KEY",
+                                                "CHECK"};
+            std::string what = std::string("DROP ") + words[static_cast<int>(drop.kind)];
+            if (name) what += " " + *name;
+            fail(what, name ? "the table has no constraint " + *name : "the table has no primary key");
         }
-        if (name) arrived(wait_key("constraint", name_key(*name)));
     }
+    std::vector<std::string> added_names;
+    if (changes.primary_key) {
+        if (table.primary_key)
+            fail("ADD PRIMARY KEY " + column_list(changes.primary_key->columns), "the table has a primary key");
+        else
+            table.primary_key = changes.primary_key;
+        if (changes.primary_key->name) added_names.push_back(*changes.primary_key->name);
+    }
+    for (const Key& key : changes.unique_keys) {
+        table.unique_keys.push_back(key);
+        if (key.name) added_names.push_back(*key.name);
+    }
+    for (ForeignKey fk : changes.foreign_keys) {
+        fk.origin = Origin{problem.file, problem.line, false};
+        if (fk.name) added_names.push_back(*fk.name);
+        table.foreign_keys.push_back(std::move(fk));
+    }
+    if (here && !changes.foreign_keys.empty())
+        stamp(Stamp::foreign_keys, List::tables, static_cast<size_t>(&table - catalog.tables.data()));
+    for (const Check& check : changes.checks) {
+        table.checks.push_back(check);
+        if (check.name) added_names.push_back(*check.name);
+    }
+    for (const std::string& name : added_names) arrived("constraint", name_key(name));
     // A table option of the alteration replaces the table's option of the
     // same kind: all its words but the last (AUDIT, DATA CAPTURE).
     const auto kind_of = [](const std::string& option) { return option.substr(0, option.rfind(' ')); };
@@ -977,10 +1026,7 @@ void CatalogBuilder::State::drop_table(const std::string& key) {
 void CatalogBuilder::State::object_dropped(const ZebObjectEvent& event) {
     QualifiedName name{event.qualifier ? event.qualifier : "", event.name ? event.name : ""};
     std::string key = object_key(name);
-    // Positions into the lists are no longer valid after an erase.
-    committed_view = nullptr;
-    database = nullptr;
-    stogroup = nullptr;
+    forget_positions();
     switch (event.kind) {
     case ZEB_OBJECT_TABLE: drop_table(key); break;
     case ZEB_OBJECT_VIEW:
@@ -1048,13 +1094,13 @@ void CatalogBuilder::State::object_renamed(const ZebObjectEvent& event) {
         for (Table& t : catalog.tables)
             for (ForeignKey& f : t.foreign_keys)
                 if (same_object(f.parent, from)) f.parent = to;
-        arrived(wait_key("table", object_key(to)));
+        arrived("table", object_key(to));
     } else if (event.kind == ZEB_OBJECT_INDEX) {
         Index* ix = indexes.find(object_key(from));
         if (!ix) return;
         ix->name.name = to.name;
         indexes.rebuild();
-        arrived(wait_key("index", object_key(ix->name)));
+        arrived("index", object_key(ix->name));
     }
 }
 
@@ -1111,8 +1157,8 @@ void CatalogBuilder::State::finish() {
 // -- Dispatch ----------------------------------------------------------------
 
 void CatalogBuilder::State::call(const char* name, const Args& a) {
-    using Handler = std::function<void(State&, const Args&)>;
-    static const std::unordered_map<std::string, Handler> handlers = {
+    using Handler = void (*)(State&, const Args&);
+    static const std::unordered_map<std::string_view, Handler> handlers = {
         {"PopSG_Create", [](State& s, const Args& a) { s.stogroup_create(a); }},
         {"PopSG_LinkVolume", [](State& s, const Args& a) { s.stogroup_volume(a); }},
         {"PopSG_LinkVCAT", [](State& s, const Args& a) { s.stogroup_vcat(a); }},

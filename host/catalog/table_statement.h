@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,31 +15,28 @@
 
 namespace catalog {
 
-// What an ALTER TABLE does to one column (none for CREATE TABLE).
-enum class ColumnChange { none, named, added, altered, dropped };
-
-struct StatementColumn {
-    Column column;
-    ColumnChange change = ColumnChange::none;
-    bool type_changed = false;     // altered: SET DATA TYPE
-    bool default_changed = false;  // altered: SET DEFAULT, or DROP DEFAULT
+// What an ALTER TABLE does to one column (nothing for CREATE TABLE).
+struct ColumnChange {
+    enum What { none, named, added, altered, dropped } what = none;
+    bool type = false;      // altered: SET DATA TYPE
+    bool default_ = false;  // altered: SET DEFAULT, or DROP DEFAULT
 };
 
 enum class ConstraintKind { any, primary_key, unique, foreign_key, check };
 
-struct StatementConstraint {
-    ConstraintKind kind = ConstraintKind::any;
-    Key key;                 // primary_key, unique
-    ForeignKey foreign_key;  // foreign_key
-    Check check;             // check
-    bool dropped = false;    // ALTER TABLE ... DROP: only the kind and the name count
-    std::optional<std::string> name() const;
+// ALTER TABLE ... DROP of a key or constraint: its kind and name (none for
+// DROP PRIMARY KEY).
+struct ConstraintDrop {
+    ConstraintKind kind;
+    std::optional<std::string> name;
 };
 
 struct TableStatement {
-    Table table;  // name and options; columns, keys and constraints are below
-    std::vector<StatementColumn> columns;
-    std::vector<StatementConstraint> constraints;
+    // CREATE TABLE: the table. ALTER TABLE: the table's name and the
+    // columns it names, and the keys and constraints it adds.
+    Table table;
+    std::vector<ColumnChange> changes;  // one per table.columns entry
+    std::vector<ConstraintDrop> drops;
     bool alteration = false;
 };
 

@@ -1,4 +1,6 @@
 // SQL words: a workspace type (code, length, scale, column flags), a string.
+#include <stdio.h>
+
 #include <string>
 
 #include "catalog.h"
@@ -9,9 +11,10 @@ namespace catalog {
 namespace {
 
 std::string with_length(const char* word, uint32_t length) {
-    std::string out = word;
-    if (length > 0) out += "(" + std::to_string(length) + ")";
-    return out;
+    if (length == 0) return word;
+    char text[48];
+    snprintf(text, sizeof text, "%s(%u)", word, static_cast<unsigned>(length));
+    return text;
 }
 
 // A large-object length in bytes, in the largest unit that divides it.
@@ -46,8 +49,14 @@ std::string type_words(int code, uint32_t length, uint32_t scale, uint32_t colum
     case DATA_TYPE_TIME: words = "TIME"; break;
     case DATA_TYPE_TIMESTAMP: words = with_length("TIMESTAMP", length); break;
     case DATA_TYPE_DECIMAL:
-        words = "DECIMAL";
-        if (length > 0) words += "(" + std::to_string(length) + "," + std::to_string(scale) + ")";
+        if (length > 0) {
+            char text[48];
+            snprintf(text, sizeof text, "DECIMAL(%u,%u)", static_cast<unsigned>(length),
+                     static_cast<unsigned>(scale));
+            words = text;
+        } else {
+            words = "DECIMAL";
+        }
         break;
     case DATA_TYPE_REAL: words = "REAL"; break;
     case DATA_TYPE_UNDEFINED: words = "UNDEFINED"; break;

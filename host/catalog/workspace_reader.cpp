@@ -4,7 +4,6 @@
 // key's exact columns, the names as written and the parent columns.
 #include <string.h>
 
-#include <map>
 
 #include "table_statement.h"
 #include "zebparse/workspace.h"
@@ -91,7 +90,7 @@ Column column_of(const COLUMN_ENTRY& c, SHELF_TAG* fp_constants) {
     return column;
 }
 
-ColumnChange change_of(uint32_t flags) {
+ColumnChange::What change_of(uint32_t flags) {
     if (flags & COLUMN_DROPPED) return ColumnChange::dropped;
     if (flags & COLUMN_ADDED) return ColumnChange::added;
     if (flags & (COLUMN_TYPE_CHANGED | COLUMN_DEFAULT_CHANGED)) return ColumnChange::altered;
@@ -164,15 +163,6 @@ std::optional<std::string> workspace_text(uint32_t offset) {
     return std::string(anchor->strings + offset);
 }
 
-std::optional<std::string> StatementConstraint::name() const {
-    switch (kind) {
-    case ConstraintKind::primary_key:
-    case ConstraintKind::unique: return key.name;
-    case ConstraintKind::foreign_key: return foreign_key.name;
-    default: return check.name;
-    }
-}
-
 TableStatement read_table_statement(const ZebTableFacts* facts) {
     TableStatement out;
     TABLE_ENTRY t;
@@ -185,61 +175,69 @@ TableStatement read_table_statement(const ZebTableFacts* facts) {
     add_table_options(t, table);
     out.alteration = (t.flags & TABLE_ALTERED) != 0;
 
-    std::map<uint32_t, std::string> column_names;  // COLUMN_ENTRY index -> name
-    for (const auto& [index, c] : chain<COLUMN_ENTRY>(anchor->columns, t.first_column,
-                                                      [](const COLUMN_ENTRY& c) { return c.next_column; })) {
-        StatementColumn column;
-        column.column = column_of(c, anchor->fp_constants);
-        column.change = change_of(c.flags);
-        column.type_changed = (c.flags & COLUMN_TYPE_CHANGED) != 0;
-        column.default_changed = (c.flags & COLUMN_DEFAULT_CHANGED) != 0;
-        column_names[index] = column.column.name;
-        out.columns.push_back(column);
+    // COLUMN_ENTRY index -> name, for the keys and constraints
+    std::vector<std::string> column_names(anchor->columns ? ShelfGetNumberOfNodes_(anchor->columns) : 0);
+    const auto columns = chain<COLUMN_ENTRY>(anchor->columns, t.first_column,
+                                             [](const COLUMN_ENTRY& c) { return c.next_column; });
+    table.columns.reserve(columns.size());
+    out.changes.reserve(columns.size());
+    for (const auto& [index, c] : columns) {
+        table.columns.push_back(column_of(c, anchor->fp_constants));
+        ColumnChange change;
+        change.what = change_of(c.flags);
+        change.type = (c.flags & COLUMN_TYPE_CHANGED) != 0;
+        change.default_ = (c.flags & COLUMN_DEFAULT_CHANGED) != 0;
+        out.changes.push_back(change);
+        if (index < column_names.size()) column_names[index] = table.columns.back().name;
     }
-    const auto names_of = [&](const uint32_t* columns, int count) {
-        std::vector<std::string> names;
-        for (int i = 0; i < count; ++i) {
-            auto found = column_names.find(columns[i]);
-            if (found != column_names.end()) names.push_back(found->second);
-        }
-        return names;
+    const auto name_of = [&](uint32_t index) -> const std::string* {
+        return index < column_names.size() ? &column_names[index] : nullptr;
+    };
+    // A key: the primary key (the first, as the model holds one) or a
+    // unique key, or a drop of one.
+    const auto add_key = [&](bool unique, bool dropped, Key key) {
+        if (dropped)
+            out.drops.push_back({unique ? ConstraintKind::unique : ConstraintKind::primary_key, key.name});
+        else if (unique)
+            table.unique_keys.push_back(std::move(key));
+        else if (!table.primary_key)
+            table.primary_key = std::move(key);
     };
 
     if (facts != nullptr) {
         for (int i = 0; i < facts->key_count; ++i) {
             const ZebKeyFacts& k = facts->keys[i];
-            KEY_ENTRY key;
-            if (!entry_at(anchor->keys, k.key, &key)) continue;
-            StatementConstraint c;
-            c.kind = key.flags & KEY_UNIQUE ? ConstraintKind::unique : ConstraintKind::primary_key;
-            c.key.name = fact_text(k.name);
-            c.key.columns = names_of(k.columns, k.column_count);
-            c.dropped = (key.flags & KEY_DROPPED) != 0;
-            out.constraints.push_back(c);
+            KEY_ENTRY entry;
+            if (!entry_at(anchor->keys, k.key, &entry)) continue;
+            Key key;
+            key.name = fact_text(k.name);
+            for (int c = 0; c < k.column_count; ++c)
+                if (const std::string* name = name_of(k.columns[c])) key.columns.push_back(*name);
+            add_key((entry.flags & KEY_UNIQUE) != 0, (entry.flags & KEY_DROPPED) != 0, std::move(key));
         }
         for (int i = 0; i < facts->constraint_count; ++i) {
             const ZebConstraintFacts& f = facts->constraints[i];
-            StatementConstraint c;
-            c.kind = kind_of_fact(f.kind);
-            c.dropped = f.dropped != 0;
+            ConstraintKind kind = kind_of_fact(f.kind);
             // The keys above are the primary and unique keys, dropped ones
             // included; their constraint facts only repeat them.
-            if (c.kind == ConstraintKind::primary_key || c.kind == ConstraintKind::unique) continue;
-            if (c.kind == ConstraintKind::foreign_key) {
-                ForeignKey& fk = c.foreign_key;
+            if (kind == ConstraintKind::primary_key || kind == ConstraintKind::unique) continue;
+            if (f.dropped) {
+                out.drops.push_back({kind, fact_text(f.name)});
+            } else if (kind == ConstraintKind::foreign_key) {
+                ForeignKey fk;
                 fk.name = fact_text(f.name);
-                fk.columns = names_of(f.columns, f.column_count);
+                for (int c = 0; c < f.column_count; ++c)
+                    if (const std::string* name = name_of(f.columns[c])) fk.columns.push_back(*name);
                 fk.parent = {fact_text(f.parent_creator).value_or(""),
                              fact_text(f.parent_name).value_or("")};
                 for (int p = 0; p < f.parent_column_count; ++p)
                     fk.parent_columns.push_back(f.parent_columns[p]);
                 fk.on_delete = rule_words(f.on_delete);
                 fk.on_update = rule_words(f.on_update);
-            } else {
-                c.check.name = fact_text(f.name);
-                c.check.condition = fact_text(f.check_text).value_or("");
+                table.foreign_keys.push_back(std::move(fk));
+            } else if (kind == ConstraintKind::check) {
+                table.checks.push_back({fact_text(f.name), fact_text(f.check_text).value_or(""), {}});
             }
-            out.constraints.push_back(c);
         }
         return out;
     }
@@ -249,40 +247,32 @@ TableStatement read_table_statement(const ZebTableFacts* facts) {
     for (const auto& entry : chain<KEY_ENTRY>(anchor->keys, t.first_key,
                                               [](const KEY_ENTRY& k) { return k.next_key; })) {
         const KEY_ENTRY& k = entry.second;
-        StatementConstraint c;
-        c.kind = k.flags & KEY_UNIQUE ? ConstraintKind::unique : ConstraintKind::primary_key;
-        c.key.name = trimmed(workspace_text(k.name));
-        c.dropped = (k.flags & KEY_DROPPED) != 0;
+        Key key;
+        key.name = trimmed(workspace_text(k.name));
         for (const auto& member : chain<COLUMN_ENTRY>(anchor->columns, k.first_column,
                                                       [](const COLUMN_ENTRY& c) { return c.next_key_column; }))
-            c.key.columns.push_back(column_names[member.first]);
-        out.constraints.push_back(c);
+            if (const std::string* name = name_of(member.first)) key.columns.push_back(*name);
+        add_key((k.flags & KEY_UNIQUE) != 0, (k.flags & KEY_DROPPED) != 0, std::move(key));
     }
     for (const auto& entry : chain<CONSTRAINT_ENTRY>(anchor->constraints, t.first_constraint,
                                                      [](const CONSTRAINT_ENTRY& c) { return c.next_constraint; })) {
         const CONSTRAINT_ENTRY& r = entry.second;
-        StatementConstraint c;
-        c.dropped = (r.rule_flags & CONSTRAINT_DROPPED) != 0;
-        if (r.ref_table != 0) {
-            c.kind = ConstraintKind::foreign_key;
-            ForeignKey& fk = c.foreign_key;
+        if (r.rule_flags & CONSTRAINT_DROPPED) {
+            out.drops.push_back({ConstraintKind::any, workspace_text(r.name)});
+        } else if (r.ref_table != 0) {
+            ForeignKey fk;
             fk.name = workspace_text(r.name);
             for (const auto& ref : chain<REF_COLUMN_ENTRY>(anchor->ref_columns, r.first_ref_column,
                                                            [](const REF_COLUMN_ENTRY& x) { return x.next; }))
-                fk.columns.push_back(column_names[ref.second.column]);
+                if (const std::string* name = name_of(ref.second.column)) fk.columns.push_back(*name);
             fk.parent = {text_or_empty(r.ref_table_creator), text_or_empty(r.ref_table)};
             fk.on_delete = delete_rule_of_flags(r.rule_flags);
             fk.on_update = update_rule_of_flags(r.rule_flags);
+            table.foreign_keys.push_back(std::move(fk));
         } else if (r.check_text != 0) {
-            c.kind = ConstraintKind::check;
-            c.check.name = workspace_text(r.name);
-            c.check.condition = text_or_empty(r.check_text);
-        } else if (c.dropped) {
-            c.check.name = workspace_text(r.name);  // DROP CONSTRAINT name: any kind
-        } else {
-            continue;  // the name of a primary or unique key, which the key carries
+            table.checks.push_back({workspace_text(r.name), text_or_empty(r.check_text), {}});
         }
-        out.constraints.push_back(c);
+        // Otherwise the name of a primary or unique key, which the key carries.
     }
     return out;
 }

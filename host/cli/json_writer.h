@@ -15,6 +15,33 @@
 #include <string>
 #include <vector>
 
+// Appends bytes to out as a JSON string in ASCII, as described above.
+inline void json_append_quoted(std::string& out, const char* bytes, size_t length) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c > 0x7E) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0x0F];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+}
+
 class JsonWriter {
 public:
     JsonWriter& begin_object() { return open('{'); }
@@ -79,31 +106,7 @@ private:
         if (!first_.back()) text_ += ',';
         first_.back() = false;
     }
-    void quote(const char* bytes, size_t length) {
-        static const char hex[] = "0123456789abcdef";
-        text_ += '"';
-        for (size_t i = 0; i < length; ++i) {
-            unsigned char c = static_cast<unsigned char>(bytes[i]);
-            switch (c) {
-            case '"': text_ += "\\\""; break;
-            case '\\': text_ += "\\\\"; break;
-            case '\b': text_ += "\\b"; break;
-            case '\f': text_ += "\\f"; break;
-            case '\n': text_ += "\\n"; break;
-            case '\r': text_ += "\\r"; break;
-            case '\t': text_ += "\\t"; break;
-            default:
-                if (c < 0x20 || c > 0x7E) {
-                    text_ += "\\u00";
-                    text_ += hex[c >> 4];
-                    text_ += hex[c & 0x0F];
-                } else {
-                    text_ += static_cast<char>(c);
-                }
-            }
-        }
-        text_ += '"';
-    }
+    void quote(const char* bytes, size_t length) { json_append_quoted(text_, bytes, length); }
 
     std::string text_;
     std::vector<bool> first_;
