@@ -19,6 +19,15 @@ struct RuleAction {
 /* Tables, columns and data types (table_actions.cpp). */
 extern const RuleAction zp_table_rule_actions[];
 extern const int zp_table_rule_action_count;
+/* The type forms without a code of their own (table_actions.cpp): rules that
+ * act but are traced as rules without an action. */
+extern const RuleAction zp_table_type_form_actions[];
+extern const int zp_table_type_form_action_count;
+/* True when the data type whose first token is type_first was written as BIT:
+ * its column is FOR BIT DATA. */
+bool zp_type_is_bit_data(const Token_* type_first);
+/* Forgets where a BIT type was written (the source it points into goes). */
+void zp_type_forms_reset();
 /* Keys and constraints (key_actions.cpp). */
 extern const RuleAction zp_key_rule_actions[];
 extern const int zp_key_rule_action_count;

@@ -301,8 +301,8 @@ void alteration_table_flag(Token_* const*) {
 }
 
 template <bool bit_data>
-void alteration_data_type(Token_* const*) {
-    zp_alter_set_data_type(bit_data);
+void alteration_data_type(Token_* const* op) {
+    zp_alter_set_data_type(bit_data || zp_type_is_bit_data(op[4]));
 }
 
 void referenced_keyword_column(Token_* const* op) { zp_facts_parent_column(op[1]); }

@@ -133,10 +133,14 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
 struct ActionTable {
     ActionFn base[ZP_ANY_RULE_COUNT + 1] = {};
     ActionFn current[ZP_ANY_RULE_COUNT + 1] = {};
+    bool traced_without[ZP_ANY_RULE_COUNT + 1] = {};  // acts, traced as without an action
     ActionTable() {
         add(zp_table_rule_actions, zp_table_rule_action_count);
         add(zp_key_rule_actions, zp_key_rule_action_count);
         add(zp_population_rule_actions, zp_population_rule_action_count);
+        add(zp_table_type_form_actions, zp_table_type_form_action_count);
+        for (int i = 0; i < zp_table_type_form_action_count; ++i)
+            traced_without[zp_table_type_form_actions[i].rule] = true;
         for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
         for (int i = 0; i < zp_current_rule_action_count; ++i)
             current[zp_current_rule_actions[i].rule] = zp_current_rule_actions[i].perform;
@@ -159,8 +163,9 @@ traced_reduction(short rule, Token_* operand1, ActionFn perform) {
     if (TRACEFLAG && operand1 != nullptr) {
         std::string text = zp_token_text(operand1);
         ZEB_TRACE(trace_gate, "sqlnpacn",
-                  perform ? "PRSMYACT::Token class is %d token is %s"
-                          : "PRSACTION::Token class is %d token is %s",
+                  perform && !action_table.traced_without[rule]
+                      ? "PRSMYACT::Token class is %d token is %s"
+                      : "PRSACTION::Token class is %d token is %s",
                   operand1->kind, text.c_str());
     }
 }
@@ -189,17 +194,17 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     if (zp_events_running) zp_events_reduced(rule, operands);
 }
 
-// Tracing, the observer and the host events take the full routines.
-static inline bool plain_path() { return TRACEFLAG == 0 && observer == nullptr && !zp_events_running; }
+static inline bool plain_path() { return TRACEFLAG == 0 && observer == nullptr; }
 
 // The frames' entries performed in one loop: a reduction does here what
 // PRSACTION does for it (most rules have no action and only move the stack
 // top and set pTkn), a shift copies its token straight into the current copy
-// block. Tracing and the observer take the full routines so that their
-// output stays the same; the gate is read again after each call out, the
-// only place where it can change.
+// block, and the host events are told of both. Tracing and the observer take
+// the full routines so that their output stays the same; the gate is read
+// again after each call out, the only place where it can change.
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
     bool plain = plain_path();
+    const bool events = zp_events_running;
     const ActionFn* by_rule = actions_of_run();
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
@@ -220,6 +225,7 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         }
         bool in_stack = slot_in_stack(slot);
         if (rule == 0) {
+            if (__builtin_expect(events, 0)) zp_events_shift(&entry.token, entry.position);
             if (in_stack) {
                 value_top = static_cast<short>(slot);
                 value_stack[slot] = new_token_copy(&entry.token);
@@ -229,10 +235,13 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         value_top = static_cast<short>(slot);
         pTkn = in_stack ? value_stack[slot] : nullptr;
         ActionFn perform = by_rule[rule];
-        if (perform == nullptr) continue;
-        follow_of_reduction = &entry.token;
-        perform(in_stack ? value_stack + slot - 1 : no_operands);
-        follow_of_reduction = nullptr;
-        plain = plain_path();
+        if (perform != nullptr) {
+            follow_of_reduction = &entry.token;
+            perform(in_stack ? value_stack + slot - 1 : no_operands);
+            follow_of_reduction = nullptr;
+            plain = plain_path();
+        }
+        if (__builtin_expect(events, 0))
+            zp_events_reduced(rule, in_stack ? value_stack + slot - 1 : no_operands);
     }
 }

@@ -233,7 +233,9 @@ void dropped_alias(Token_* const* op) {
     zp_events_object_dropped(kind, zebcreator, zebname, op[1]);
 }
 
-void distinct_type(Token_* const* op) { zp_events_distinct_type(op[1], false); }
+void distinct_type(Token_* const* op) {
+    zp_events_distinct_type(op[1], zp_type_is_bit_data(op[4]));
+}
 void bit_data(Token_* const*) { bit_data_clause = true; }
 void new_table(Token_* const*) { zp_facts_reset(); }
 void parent_column(Token_* const* op) { zp_facts_parent_column(op[1]); }

@@ -41,11 +41,7 @@ static void end_of_constraint() {
     zp_key_actions_reset();
 }
 
-static bool token_is(const Token_* token, const char* word) {
-    return token != nullptr && token->text != nullptr && zp_token_text(token) == word;
-}
-
-// The same in any case of the letters.
+// The token is the word, in any case of its letters.
 static bool token_is_word(const Token_* token, const char* word) {
     if (token == nullptr || token->text == nullptr) return false;
     const std::string text = zp_token_text(token);
@@ -198,13 +194,24 @@ static bool has_name_part(const Token_* first, const Token_* keyword) {
     return only_separators(first_end, pending_name);
 }
 
-static bool is_constraint_letter(char c) { return strchr("CONSTRAINT", c) != nullptr && c != 0; }
+static bool is_constraint_letter(char c) {
+    return c != 0 && strchr("CONSTRAINT", zp_ascii_upper(c)) != nullptr;
+}
+
+// The first word of text is CONSTRAINT, in any case.
+static bool starts_with_constraint(const std::string& text, size_t word_end) {
+    static const char word[] = "CONSTRAINT";
+    if (word_end != sizeof word - 1) return false;
+    for (size_t i = 0; i < word_end; ++i)
+        if (zp_ascii_upper(text[i]) != word[i]) return false;
+    return true;
+}
 
 ZEB_API int add_constraint_to_key(Token_* first, Token_* keyword) {
     if (!has_name_part(first, keyword)) return 0;
+    const bool names_key = token_is_word(keyword, "PRIMARY") || token_is_word(keyword, "UNIQUE");
     // The facts name the key by its constraint's entry, however it is written.
-    if (zp_events_running && (token_is_word(keyword, "PRIMARY") || token_is_word(keyword, "UNIQUE")))
-        zp_facts_key_named(curr_key_ix, curr_ref_cons_ix);
+    if (zp_events_running && names_key) zp_facts_key_named(curr_key_ix, curr_ref_cons_ix);
     const char* start = nullptr;
     size_t length = 0;
     if (!text_between(first, keyword, &start, &length)) return 0;
@@ -212,10 +219,10 @@ ZEB_API int add_constraint_to_key(Token_* first, Token_* keyword) {
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "constraint string starts as %s", text.c_str());
     size_t word_end = 0;
     while (word_end < text.size() && !zp_is_space(text[word_end])) ++word_end;
-    if (text.compare(0, word_end, "CONSTRAINT") != 0) return 0;
+    if (!starts_with_constraint(text, word_end)) return 0;
     ZEB_TRACE(trace_gate, ZP_WS_MODULE, "string after constraint string starts as %s",
               zp_token_text(keyword).c_str());
-    if (!token_is(keyword, "PRIMARY") && !token_is(keyword, "UNIQUE")) return 0;
+    if (!names_key) return 0;
     size_t begin = 0, end = text.size();
     while (begin < end && is_constraint_letter(text[begin])) ++begin;
     while (end > begin && is_constraint_letter(text[end - 1])) --end;

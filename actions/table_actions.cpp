@@ -25,8 +25,10 @@
 
 #include "actions/actions.h"
 #include "actions/events_internal.h"
+#include "actions/population_actions.h"
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
+#include "messages/messages.h"
 #include "support/trace_gate.h"
 #include "zebparse/popgen.h"
 
@@ -186,15 +188,20 @@ ZEB_API int Processscale(Token_* integer) {
 ZEB_API int Processloblen(Token_* integer, char unit) {
     int n = 0;
     if (!zp_read_token_int(integer, &n)) return 0;
-    // The unit is applied in 32 bits: 2 G is 0x80000000 and 4 G wraps to 0.
-    uint32_t bytes = static_cast<uint32_t>(n);
+    // The length in bytes; one the 32-bit field cannot hold is recorded as
+    // its largest value, with a warning.
+    uint64_t bytes = static_cast<uint32_t>(n);
     switch (unit) {
         case 'K': bytes <<= 10; break;
         case 'M': bytes <<= 20; break;
         case 'G': bytes <<= 30; break;
         default: break;
     }
-    len = static_cast<int>(bytes);
+    if (bytes > UINT32_MAX) {
+        bytes = UINT32_MAX;
+        zp_errmsg_value(ZEB_SEVERITY_WARNING, ZEB_MSG_VALUE_CAPPED, integer, bytes);
+    }
+    len = static_cast<int>(static_cast<uint32_t>(bytes));
     note_read(&len_read, integer, len);
     return 0;
 }
@@ -224,6 +231,56 @@ ZEB_API int add_initial_value_to_column(Token_* value) {
               zp_token_text(value).c_str());
     if (COLUMN_ENTRY* column = default_column()) column->default_value = zp_ws_store_token(value);
     return 0;
+}
+
+// The end of a literal's text as written: past the last token before
+// follow, skipping the white space and comments between them.
+static const char* written_end(const char* from, const char* follow) {
+    const char* end = from;
+    for (const char* p = from; p < follow;) {
+        if (zp_is_space(*p)) {
+            ++p;
+        } else if (p[0] == '-' && p + 1 < follow && p[1] == '-') {
+            while (p < follow && *p != '\n') ++p;
+        } else if (p[0] == '/' && p + 1 < follow && p[1] == '*') {
+            for (p += 2; p < follow && !(p[0] == '*' && p + 1 < follow && p[1] == '/');) ++p;
+            p = p < follow ? p + 2 : follow;
+        } else if (*p == '\'' || *p == '"') {
+            const char quote = *p++;
+            while (p < follow && *p != quote) ++p;
+            if (p < follow) ++p;
+            end = p;
+        } else {
+            end = ++p;
+        }
+    }
+    return end;
+}
+
+// A default value as written. A literal of several tokens (a signed number,
+// a typed DATE, TIME or TIMESTAMP literal) is stored whole, from its first
+// token to the token before follow; a literal of one token as its token's
+// text (a string's value without its quotes), as add_initial_value_to_column
+// stores it.
+static void add_default_value(Token_* first, const char* follow) {
+    const char* start = zp_token_source_start(first);
+    const char* first_end = zp_token_source_end(first);
+    const uintptr_t from = reinterpret_cast<uintptr_t>(first_end);
+    if (start == nullptr || follow == nullptr || !zp_in_source(start) || !zp_in_source(follow) ||
+        reinterpret_cast<uintptr_t>(follow) < from) {
+        add_initial_value_to_column(first);
+        return;
+    }
+    const char* end = written_end(first_end, follow);
+    if (end == first_end) {
+        add_initial_value_to_column(first);
+        return;
+    }
+    const std::string text(start, static_cast<size_t>(end - start));
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.19=>add_initial_value_to_column, %s",
+              text.c_str());
+    if (COLUMN_ENTRY* column = default_column())
+        column->default_value = zp_ws_store(text.data(), text.size());
 }
 
 ZEB_API int AddFpName(Token_* program_name) {
@@ -322,12 +379,44 @@ static void hand_over_table() {
     TarzebPopGenTool::initRDBTable(name, creator);
 }
 
+// A BIT type is CHAR or VARCHAR FOR BIT DATA: its rule notes where it was
+// written, and the column or distinct type whose type starts there takes
+// the flag.
+static const char* bit_data_type_at = nullptr;
+
+bool zp_type_is_bit_data(const Token_* type_first) {
+    return type_first != nullptr && bit_data_type_at != nullptr &&
+           zp_token_source_start(type_first) == bit_data_type_at;
+}
+
+void zp_type_forms_reset() { bit_data_type_at = nullptr; }
+
 // Rule actions. Operands are numbered from 1 as on the rule's right-hand side.
 namespace {
 
 template <int code>
 void type_code(Token_* const*) {
     col_type = code;
+}
+
+template <int code>
+void bit_type_code(Token_* const* op) {
+    col_type = code;
+    bit_data_type_at = op[1] != nullptr ? zp_token_source_start(op[1]) : nullptr;
+}
+
+void bit_type(Token_* const* op) {
+    bit_type_code<DATA_TYPE_CHAR>(op);
+    len = 1;
+    len_read = ReadPlace();
+}
+
+// TIMESTAMP (p), with or without a time zone: TIMESTAMP, with the precision
+// as its length, as the current dialect has it.
+void timestamp_with_precision(Token_* const* op) {
+    col_type = DATA_TYPE_TIMESTAMP;
+    len = zp_count_as_int(op[3]);
+    len_read = ReadPlace();
 }
 
 // Types whose length field is fixed by the type itself.
@@ -358,6 +447,13 @@ void lob_length(Token_* const* op) {
     Processloblen(op[1], unit);
 }
 
+// An integer with its unit in one token (2K): the unit is its last letter.
+void suffixed_lob_length(Token_* const* op) {
+    const size_t length = zp_token_length(op[1]);
+    const char last = length > 0 && op[1]->text != nullptr ? op[1]->text[length - 1] : ' ';
+    Processloblen(op[1], last == 'k' ? 'K' : last == 'm' ? 'M' : last == 'g' ? 'G' : last);
+}
+
 void r_name(Token_* const* op) { zeb_name(op[1]); }
 void r_qualified_name(Token_* const* op) { zeb_creator(op[1], op[3]); }
 void r_length(Token_* const* op) { Processlen(op[1]); }
@@ -377,16 +473,18 @@ void r_column(Token_* const* op) {
     // A new column starts after any earlier constraint has ended, including a
     // FOREIGN KEY name (...) form, which has no end-of-constraint rule.
     zp_key_actions_reset();
+    const int before = curr_col_ix;
     create_zeb_column_entry(op[1]);
+    if (curr_col_ix != before && zp_type_is_bit_data(op[2])) set_column_flag(COLUMN_FOR_BIT_DATA);
 }
 void r_fieldproc(Token_* const* op) { AddFpName(op[1]); }
 void r_fp_constant(Token_* const* op) { add_constant_to_fp(op[1]); }
 void r_literal_default(Token_* const* op) {
-    add_initial_value_to_column(op[1]);
+    add_default_value(op[1], zp_reduction_follow_text());
     add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
 void r_function_default(Token_* const* op) {
-    add_initial_value_to_column(op[3]);
+    add_default_value(op[3], op[4] != nullptr ? zp_token_source_start(op[4]) : nullptr);
     add_default_type_to_column(DEFAULT_TYPE_VALUE);
 }
 void r_distinct_type(Token_* const* op) {
@@ -437,7 +535,7 @@ extern const RuleAction zp_table_rule_actions[] = {
     {148, type_code<DATA_TYPE_CLOB>},                     // CLOB
     {149, type_code<DATA_TYPE_DBCLOB>},                   // DBCLOB
     {150, lob_length<' '>},
-    {151, lob_length<' '>},                               // the suffix of the token is not applied
+    {151, suffixed_lob_length},
     {152, lob_length<'K'>},
     {153, lob_length<'M'>},
     {154, lob_length<'G'>},
@@ -492,3 +590,39 @@ extern const RuleAction zp_table_rule_actions[] = {
 
 extern const int zp_table_rule_action_count =
     static_cast<int>(sizeof zp_table_rule_actions / sizeof zp_table_rule_actions[0]);
+
+// The type forms without a code of their own take their equivalent's, never
+// the code of the type before them. Their rules act, but are traced as the
+// rules without an action they have always been.
+extern const RuleAction zp_table_type_form_actions[] = {
+    {89, type_code<DATA_TYPE_VARCHAR>},                   // CHARACTER VARYING (n)
+    {90, type_code<DATA_TYPE_VARCHAR>},                   // CHAR VARYING (n)
+    {97, type_code_length<DATA_TYPE_GRAPHIC, 0>},         // NATIONAL CHARACTER
+    {98, type_code<DATA_TYPE_GRAPHIC>},
+    {99, type_code_length<DATA_TYPE_GRAPHIC, 0>},         // NATIONAL CHAR
+    {100, type_code<DATA_TYPE_GRAPHIC>},
+    {101, type_code_length<DATA_TYPE_GRAPHIC, 0>},        // NCHAR
+    {102, type_code<DATA_TYPE_GRAPHIC>},
+    {103, type_code<DATA_TYPE_VARGRAPHIC>},               // NATIONAL CHARACTER VARYING (n)
+    {104, type_code<DATA_TYPE_VARGRAPHIC>},
+    {105, type_code<DATA_TYPE_VARGRAPHIC>},               // NCHAR VARYING (n)
+    {106, bit_type},                                      // BIT: CHAR FOR BIT DATA
+    {107, bit_type_code<DATA_TYPE_CHAR>},                 // BIT (n)
+    {108, bit_type_code<DATA_TYPE_VARCHAR>},              // BIT VARYING (n)
+    {111, type_code_length<DATA_TYPE_DECIMAL, 0>},        // NUMERIC
+    {112, type_code<DATA_TYPE_DECIMAL>},
+    {113, type_code<DATA_TYPE_DECIMAL>},
+    {114, type_code_length<DATA_TYPE_DECIMAL, 0>},        // NUM
+    {115, type_code<DATA_TYPE_DECIMAL>},
+    {116, type_code<DATA_TYPE_DECIMAL>},
+    {136, type_code_length<DATA_TYPE_TIME, 0>},           // TIME WITH TIME ZONE
+    {137, type_code_length<DATA_TYPE_TIME, 0>},           // TIME (p)
+    {138, type_code_length<DATA_TYPE_TIME, 0>},
+    {140, type_code_length<DATA_TYPE_TIMESTAMP, 0>},      // TIMESTAMP WITH TIME ZONE
+    {141, timestamp_with_precision},                      // TIMESTAMP (p)
+    {142, timestamp_with_precision},
+    {146, type_code_length<DATA_TYPE_UNDEFINED, 0>},      // INTERVAL: no equivalent
+};
+
+extern const int zp_table_type_form_action_count =
+    static_cast<int>(sizeof zp_table_type_form_actions / sizeof zp_table_type_form_actions[0]);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "actions/actions.h"
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "support/memory.h"
@@ -196,6 +197,7 @@ ZEB_API int DestroyAnchor(void) {
 }
 
 void zp_workspace_end_run() {
+    zp_type_forms_reset();
     if (anchor == nullptr) {
         // A length or scale read by a statement that made no entry (a CAST)
         // must not reach the next run's first column or distinct type.
@@ -235,9 +237,10 @@ ZEB_API int ResetTableGlobals(void) {
     curr_key_col_ix = 0;
     curr_ref_cons_ix = 0;
     curr_dt_ix = 0;
-    // The key actions' per-constraint state may point into a source buffer
-    // that does not outlive the run.
+    // The key actions' per-constraint state and the place of a BIT type may
+    // point into a source buffer that does not outlive the run.
     zp_key_actions_reset();
+    zp_type_forms_reset();
     return 0;
 }
 

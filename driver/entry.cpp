@@ -86,14 +86,20 @@ void entry(void) {
     zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
     zp_scanner_select_dialect(current_dialect);
     zp_unmodelled_reset();
+    // Every run counts afresh, also one that cannot open its file or follows
+    // a run a host's exception broke off.
+    msgcnt = 0;
+    errcnt = 0;
+    wngcnt = 0;
+    curline = 1;
+    num_tok = 0;
+    zp_printed_reset();  // a run without messages shows none of the last run's
     printf("%s %s\n", language, ZEB_PRODUCT_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
         fprintf(stderr, "*** File name too long: %s\n", name);
         throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
     }
-    msgcnt = 0;
-    zp_printed_reset();  // a run without messages shows none of the last run's
     printf("\nInput file: %s\n", source_name);
 
     srcfile = fopen(source_name, "r");
@@ -109,12 +115,23 @@ void entry(void) {
             throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
         }
     }
+    // The listing is created before the first population call, so that a run
+    // that cannot write it makes none.
+    if (list) {
+        lisfile = fopen(listing_name, "w");
+        if (lisfile == nullptr) {
+            fprintf(stderr, "*** Cannot open file %s\n", listing_name);
+            throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
+        }
+        fprintf(lisfile, "%s %s\n\n", language, ZEB_PRODUCT_BANNER);
+    }
 
-    if (lexing)
+    if (lexing) {
         scan_only();
-    else
+    } else {
         parser();
-    zp_events_source_end();
+        zp_events_source_end();
+    }
 
     // Distinct types no CREATE TABLE of this source took up stay for the
     // first one of the next run; nothing else of the workspace does.
@@ -129,14 +146,6 @@ void entry(void) {
         if (srcfile == nullptr) {
             fprintf(stderr, "*** Cannot reopen file %s\n", source_name);
             throw ParserException(ZEB_OUTCOME_ERRORS);
-        }
-        if (list) {
-            lisfile = fopen(listing_name, "w");
-            if (lisfile == nullptr) {
-                fprintf(stderr, "*** Cannot open file %s\n", listing_name);
-                throw ParserException(ZEB_OUTCOME_CANNOT_OPEN);
-            }
-            fprintf(lisfile, "%s %s\n\n", language, ZEB_PRODUCT_BANNER);
         }
         prntmsg();
         close_stream(srcfile);

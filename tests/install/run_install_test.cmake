@@ -6,9 +6,11 @@
 #   own_parts_host  the host's own parts in a library of its own (on Windows
 #                   its zebhost.dll)
 #   own_host        (Linux) the own parts in the program itself
+#   events_host     the stand-ins and the host events, on events_host.sql; its
+#                   output must be events_host.out
 # and on Linux the tiny host and the own host once more, compiled and linked
 # with pkg-config's flags alone. The own parts' output must be own_host.out.
-# The tiny host must be the one docs/hosting.md shows.
+# The tiny host and the events host must be the ones docs/hosting.md shows.
 # -DBUILD=<build dir> -DWORK=<scratch dir> -DSOURCE=<repository>
 #   [-DTOOLCHAIN=<file> -DLAUNCHER=<command>] [-DCXX=<compiler>] [-DPKG_CONFIG=<program>]
 cmake_minimum_required(VERSION 3.20)
@@ -23,14 +25,16 @@ macro(run)
   endif()
 endmacro()
 
-# The guide shows the tiny host whole, as an indented block.
-file(READ ${SOURCE}/tests/install/tiny_host.cpp host)
+# The guide shows the tiny host and the events host whole, as indented blocks.
 file(READ ${SOURCE}/docs/hosting.md guide)
-string(REGEX REPLACE "([^\n]+)" "    \\1" shown "${host}")
-string(FIND "${guide}" "${shown}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "docs/hosting.md does not show tests/install/tiny_host.cpp as it is")
-endif()
+foreach(shown_host tiny_host events_host)
+  file(READ ${SOURCE}/tests/install/${shown_host}.cpp host)
+  string(REGEX REPLACE "([^\n]+)" "    \\1" shown "${host}")
+  string(FIND "${guide}" "${shown}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "docs/hosting.md does not show tests/install/${shown_host}.cpp as it is")
+  endif()
+endforeach()
 
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
@@ -48,11 +52,17 @@ if(LAUNCHER)
   separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
 endif()
 configure_file(${SOURCE}/examples/warehouse.sql ${WORK}/run/warehouse.sql COPYONLY)
+configure_file(${SOURCE}/tests/install/events_host.sql ${WORK}/run/events_host.sql COPYONLY)
 
-# Runs program on the warehouse example; its standard output must be the
-# file reference, its standard error empty.
+# Runs program on the warehouse example (or the source named after the
+# reference); its standard output must be the file reference, its standard
+# error empty.
 function(check_host program how reference)
-  execute_process(COMMAND ${launcher} ${program} warehouse.sql
+  set(source warehouse.sql)
+  if(ARGC GREATER 3)
+    set(source ${ARGV3})
+  endif()
+  execute_process(COMMAND ${launcher} ${program} ${source}
     WORKING_DIRECTORY ${WORK}/run RESULT_VARIABLE rc OUTPUT_VARIABLE actual ERROR_VARIABLE err)
   string(REPLACE "\r\n" "\n" actual "${actual}")
   if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
@@ -64,7 +74,7 @@ function(check_host program how reference)
     execute_process(COMMAND diff -u ${reference} ${WORK}/run/${how}.out)
     message(FATAL_ERROR "${how}: the host's output differs from ${reference}")
   endif()
-  message(STATUS "${how}: the installed package parses the warehouse example")
+  message(STATUS "${how}: the installed package parses ${source}")
 endfunction()
 
 set(tool_output ${SOURCE}/tests/golden/examples/warehouse.out)
@@ -76,6 +86,8 @@ function(built name out)
 endfunction()
 built(tiny_host tiny_host)
 check_host(${tiny_host} find_package-stand-ins ${tool_output})
+built(events_host events_host)
+check_host(${events_host} find_package-events ${SOURCE}/tests/install/events_host.out events_host.sql)
 built(own_parts_host own_parts_host)
 check_host(${own_parts_host} find_package-own-library ${own_output})
 if(NOT TOOLCHAIN)

@@ -5,12 +5,15 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "zebhost.h"
+#include "zebparse/events.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
 
@@ -22,9 +25,10 @@ namespace {
 class Driver : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');  // a parameterised test's
         dir_ = fs::temp_directory_path() /
-               ("zebparse-driver-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("zebparse-driver-" + std::to_string(getpid()) + "-" + test);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         old_dir_ = fs::current_path();
@@ -44,7 +48,8 @@ protected:
         if (p.has_parent_path()) fs::create_directories(p.parent_path());
         std::ofstream(name, std::ios::binary) << text;
     }
-    // Runs entry() on name; returns the severity thrown, 0 for a return.
+    // Runs entry() on name; returns the severity thrown, 0 for a return, -1
+    // for an int a host part threw.
     int run(const std::string& name, std::string* out = nullptr, std::string* err = nullptr) {
         name_ = name;
         fn = &name_[0];
@@ -55,6 +60,9 @@ protected:
             entry();
         } catch (const ParserException& e) {
             severity = e.severity;
+            cleanup_parser();
+        } catch (int) {
+            severity = -1;
             cleanup_parser();
         }
         std::string o = ::testing::internal::GetCapturedStdout();
@@ -180,6 +188,90 @@ TEST_F(Driver, UnwritableListingThrowsSixteen) {
     EXPECT_EQ(nullptr, srcfile);
     EXPECT_EQ(nullptr, lisfile);
 }
+
+int calls_made = 0;
+bool throw_at_table = false;
+
+void count_call(const char* name, const ZebCallArg*, int, void*) {
+    ++calls_made;
+    if (throw_at_table && std::string(name) == "initRDBTable") throw 7;
+}
+
+void no_statement(void*, const ZebStatementEvent*) {}
+
+// Runs that once reported stale counters or made calls before failing on
+// their own files: in both dialects, with and without events.
+class RunMends : public Driver, public ::testing::WithParamInterface<std::tuple<int, bool>> {
+protected:
+    void SetUp() override {
+        Driver::SetUp();
+        dialect = static_cast<unsigned char>(std::get<0>(GetParam()));
+        ZebHostEvents events = {};
+        events.size = sizeof events;
+        events.statement_end = no_statement;
+        zeb_set_host_events(std::get<1>(GetParam()) ? &events : nullptr);
+        calls_made = 0;
+        throw_at_table = false;
+        zebhost_set_call_observer(count_call, nullptr);
+    }
+    void TearDown() override {
+        zebhost_set_call_observer(nullptr, nullptr);
+        zeb_set_host_events(nullptr);
+        tokens = list = stats = 0;
+        dialect = 0;
+        Driver::TearDown();
+    }
+};
+
+void expect_fresh_counters() {
+    EXPECT_EQ(errcnt, 0);
+    EXPECT_EQ(wngcnt, 0);
+    EXPECT_EQ(msgcnt, 0);
+    EXPECT_EQ(curline, 1u);
+    EXPECT_EQ(num_tok, 0);
+}
+
+TEST_P(RunMends, CountersStartAfreshWhenTheFileCannotBeOpened) {
+    std::ofstream("bad.sql") << "CREATE TABLE T (A INT,, B INT);\nCREATE TABLE U (A INT,);\n";
+    EXPECT_EQ(run("bad"), ZEB_OUTCOME_ERRORS);
+    errfnd = 0;
+    ASSERT_EQ(errcnt, 2);
+    EXPECT_EQ(run("missing"), ZEB_OUTCOME_CANNOT_OPEN);
+    expect_fresh_counters();
+}
+
+TEST_P(RunMends, CountersStartAfreshAfterAHostException) {
+    std::ofstream("t.sql") << "CREATE TABLE T (A INT,, B INT);\nCREATE TABLE U (A INT);\n";
+    throw_at_table = true;
+    EXPECT_EQ(run("t"), -1);
+    ASSERT_GT(num_tok, 0);
+    throw_at_table = false;
+    EXPECT_EQ(run("missing"), ZEB_OUTCOME_CANNOT_OPEN);
+    expect_fresh_counters();
+}
+
+TEST_P(RunMends, AListingThatCannotBeCreatedMakesNoCall) {
+    std::ofstream("u.sql") << "CREATE TABLE T (A INT);\n";
+    fs::create_directories("u.lis");  // a directory cannot be opened for writing
+    list = 1;
+    std::string err;
+    EXPECT_EQ(run("u", nullptr, &err), ZEB_OUTCOME_CANNOT_OPEN);
+    EXPECT_EQ(err, "*** Cannot open file u.lis\n");
+    EXPECT_EQ(calls_made, 0);
+    list = 0;
+    tokens = 1;
+    fs::create_directories("u.tok");
+    EXPECT_EQ(run("u", nullptr, &err), ZEB_OUTCOME_CANNOT_OPEN);
+    EXPECT_EQ(err, "*** Cannot open file u.tok\n");
+    EXPECT_EQ(calls_made, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunMends,
+                         ::testing::Combine(::testing::Values(0, 1), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Current" : "Base") +
+                                    (std::get<1>(info.param) ? "WithEvents" : "");
+                         });
 
 TEST(DriverCleanup, IsSafeWithNothingToRelease) {
     cleanup_parser();

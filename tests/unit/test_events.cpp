@@ -87,6 +87,15 @@ TEST(EventsRegistration, KindNames) {
     EXPECT_STREQ(zeb_statement_kind_name(-1), "");
 }
 
+// A run that only scans has no statements: its messages tell nothing.
+TEST(EventsRegistration, LexingOnlyTellsNothing) {
+    lexing = 1;
+    const auto r = run("CREATE TABLE T (A INT); \x01 ;\n", kBase, false);
+    lexing = 0;
+    EXPECT_EQ(r.severity, ZEB_OUTCOME_ERRORS);
+    EXPECT_EQ(r.log, "");
+}
+
 // Each reaction to a rule of the current set names the rule by its text, so
 // that one left behind by a change of the extension's numbering is found;
 // no rule has two reactions.

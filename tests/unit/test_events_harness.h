@@ -201,6 +201,7 @@ struct Options {
     bool facts = true;        // and the facts inside initRDBTable
     bool registered = true;   // register events (all_events() unless given)
     const ZebHostEvents* events = nullptr;
+    FILE* sink = nullptr;     // where the recorder writes its lines as well
 };
 
 // One run over source in a directory of its own.
@@ -218,6 +219,7 @@ inline Result run(const std::string& source, Dialect which, const Options& optio
     recorder().calls = options.calls;
     recorder().facts = options.facts;
     zebhost_set_call_observer(on_call, nullptr);
+    if (options.sink != nullptr) zebhost_set_call_sink(options.sink);
     fn = &name[0];
     dialect = static_cast<unsigned char>(which);
     errfnd = wngfnd = 0;
@@ -227,6 +229,7 @@ inline Result run(const std::string& source, Dialect which, const Options& optio
         errfnd = wngfnd = 0;
         dialect = 0;
         zebhost_set_call_observer(nullptr, nullptr);
+        zebhost_set_call_sink(nullptr);
         zeb_set_host_events(nullptr);
         fs::remove_all(dir);
         result.log = recorder().log;

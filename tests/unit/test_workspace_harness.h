@@ -81,6 +81,8 @@ inline ActionFn find_action(int rule) {
         if (zp_table_rule_actions[i].rule == rule) return zp_table_rule_actions[i].perform;
     for (int i = 0; i < zp_key_rule_action_count; ++i)
         if (zp_key_rule_actions[i].rule == rule) return zp_key_rule_actions[i].perform;
+    for (int i = 0; i < zp_table_type_form_action_count; ++i)
+        if (zp_table_type_form_actions[i].rule == rule) return zp_table_type_form_actions[i].perform;
     return nullptr;
 }
 

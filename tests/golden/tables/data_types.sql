@@ -1,6 +1,6 @@
 -- zebparse --calls
 -- Every data type of a column: its code, length or precision and scale.
--- The forms without a code of their own keep the code of the type before.
+-- The forms without a code of their own take their equivalent's.
 CREATE TABLE TYPES.ALL_CODES
   (C_INTEGER    INTEGER,
    C_INT        INT,
@@ -33,16 +33,17 @@ CREATE TABLE TYPES.ALL_CODES
    C_BLOB       BLOB(1000),
    C_CLOB       CLOB(2 K),
    C_DBCLOB     DBCLOB(3 M));
--- Large-object lengths: the unit is applied in 32 bits.
+-- Large-object lengths: in bytes, up to the largest the field holds.
 CREATE TABLE TYPES.LOB_UNITS
   (L_PLAIN  BLOB(65536),
    L_KILO   BLOB(2 K),
    L_MEGA   BLOB(3 M),
    L_GIGA1  CLOB(1 G),
    L_GIGA2  BLOB(2 G),
-   L_GIGA4  DBCLOB(4 G));
--- Forms without a code: the code last set stays, their length, precision
--- and scale are read; a time precision is not.
+   L_GIGA3  DBCLOB(3 G));
+-- Forms without a code: their equivalent's code, with their length,
+-- precision and scale; BIT is FOR BIT DATA; a time precision is not read, a
+-- timestamp precision is the length.
 CREATE TABLE TYPES.NO_CODE
   (N_FIRST   INTEGER,
    N_NUMERIC NUMERIC(5,2),

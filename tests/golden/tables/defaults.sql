@@ -1,6 +1,6 @@
 -- zebparse --calls
--- Every default form: its letter and, for a literal, the text of the
--- literal's first token (a sign, a period or a date keyword alone).
+-- Every default form: its letter and, for a literal, its text as written (a
+-- signed number and a typed date literal whole, a string's value).
 CREATE TABLE DFLT.LETTERS
   (D_WITH      INTEGER WITH DEFAULT,
    D_BARE      INTEGER DEFAULT,

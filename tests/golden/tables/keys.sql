@@ -41,9 +41,8 @@ CREATE TABLE KEYS.SHARED_COLUMNS
    PRIMARY KEY (A, B),
    UNIQUE (B, X),
    UNIQUE (X, A));
--- Only CONSTRAINT written in capitals before PRIMARY or UNIQUE in capitals
--- names the key; a column constraint named without CONSTRAINT makes only
--- its CONSTRAINT_ENTRY.
+-- CONSTRAINT before PRIMARY or UNIQUE, in any case, names the key; a column
+-- constraint named without CONSTRAINT makes only its CONSTRAINT_ENTRY.
 CREATE TABLE KEYS.AS_WRITTEN
   (A INTEGER NOT NULL PK1 PRIMARY KEY,
    B INTEGER NOT NULL, X INTEGER NOT NULL,
