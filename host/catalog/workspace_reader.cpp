@@ -3,6 +3,7 @@
 // 1, its column, key and constraint chains, and the facts that give each
 // key's exact columns, the names as written and the parent columns.
 #include <string.h>
+#include <strings.h>
 
 
 #include "table_statement.h"
@@ -54,11 +55,35 @@ std::optional<std::string> fact_text(const char* text) {
     return std::string(text);
 }
 
+// A default literal as written. The workspace keeps every literal as
+// written but a string literal, which it keeps without its quotes: a text
+// that no other literal could be (a number, X'..', N'..', DATE '...', ...)
+// gets them back.
+std::string default_literal(const std::string& text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i, ++digits;
+    if (digits > 0 && i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    }
+    if (digits > 0 && i == text.size()) return text;  // a number
+    const bool quoted_at_end = text.size() >= 2 && text.back() == '\'';
+    if (quoted_at_end && text.size() >= 3 && text[1] == '\'' && strchr("XxBbNnGg", text[0])) return text;
+    for (const char* word : {"DATE '", "TIME '", "TIMESTAMP '"}) {
+        size_t n = strlen(word);
+        if (quoted_at_end && text.size() > n && strncasecmp(text.c_str(), word, n - 1) == 0) return text;
+    }
+    return sql_string(text);
+}
+
 std::optional<std::string> default_of(const COLUMN_ENTRY& c) {
     switch (static_cast<char>(c.default_type & 0xFFu)) {
     case 0: return std::nullopt;
     case DEFAULT_TYPE_PLAIN: return std::string();
-    case DEFAULT_TYPE_VALUE: return text_or_empty(c.default_value);
+    case DEFAULT_TYPE_VALUE: return default_literal(text_or_empty(c.default_value));
     case DEFAULT_TYPE_NULL: return std::string("NULL");
     case DEFAULT_TYPE_CURRENT_DATE: return std::string("CURRENT DATE");
     case DEFAULT_TYPE_CURRENT_TIME: return std::string("CURRENT TIME");
@@ -81,7 +106,7 @@ Column column_of(const COLUMN_ENTRY& c, SHELF_TAG* fp_constants) {
         auto constants = chain<FP_CONSTANT_ENTRY>(fp_constants, c.first_fp_constant,
                                                   [](const FP_CONSTANT_ENTRY& f) { return f.next; });
         for (size_t i = 0; i < constants.size(); ++i)
-            clause += (i == 0 ? " (" : ", ") + text_or_empty(constants[i].second.value);
+            clause += (i == 0 ? " (" : ", ") + default_literal(text_or_empty(constants[i].second.value));
         if (!constants.empty()) clause += ")";
         column.options.push_back(clause);
     }

@@ -429,6 +429,28 @@ TEST(Catalog, StatementsEndWhereTheyEnd) {
     EXPECT_EQ(summary(&c.tables[2]), "M APP.M");
 }
 
+// Defaults as written: the workspace keeps a string literal without its
+// quotes, and the catalogue gives them back; every other literal is as it
+// came.
+TEST(Catalog, DefaultsAsWritten) {
+    Catalog c = build({{"defaults.sql",
+                        "CREATE TABLE APP.D (S CHAR(4) DEFAULT 'NONE', E VARCHAR(4) DEFAULT '',\n"
+                        "  Q VARCHAR(9) DEFAULT 'O''NEIL', N SMALLINT DEFAULT -1, F FLOAT DEFAULT 1.5E3,\n"
+                        "  X CHAR(2) FOR BIT DATA DEFAULT X'00FF', D DATE DEFAULT DATE '2020-01-01',\n"
+                        "  DS DATE DEFAULT '0001-01-01', W INT WITH DEFAULT, Z INT DEFAULT NULL,\n"
+                        "  C TIMESTAMP DEFAULT CURRENT TIMESTAMP, U CHAR(8) DEFAULT USER,\n"
+                        "  P CHAR(9) FIELDPROC CRYPT (1, 'A'));\n"}},
+                      1);
+    ASSERT_EQ(c.tables.size(), 1u);
+    EXPECT_EQ(summary(&c.tables[0]),
+              "S CHAR(4) DEFAULT 'NONE', E VARCHAR(4) DEFAULT '', Q VARCHAR(9) DEFAULT 'O''NEIL', "
+              "N SMALLINT DEFAULT -1, F FLOAT DEFAULT 1.5E3, X CHAR(2) FOR BIT DATA DEFAULT X'00FF', "
+              "D DATE DEFAULT DATE '2020-01-01', DS DATE DEFAULT '0001-01-01', W INTEGER DEFAULT (), "
+              "Z INTEGER DEFAULT NULL, C TIMESTAMP DEFAULT CURRENT TIMESTAMP, U CHAR(8) DEFAULT USER, "
+              "P CHAR(9)");
+    EXPECT_EQ(joined(c.tables[0].columns.back().options), "FIELDPROC CRYPT (1, 'A')");
+}
+
 TEST(Catalog, TypesInSqlWords) {
     const struct {
         int code;
