@@ -3,7 +3,6 @@
 // 1, its column, key and constraint chains, and the facts that give each
 // key's exact columns, the names as written and the parent columns.
 #include <string.h>
-#include <strings.h>
 
 
 #include "table_statement.h"
@@ -72,9 +71,12 @@ std::string default_literal(const std::string& text) {
     if (digits > 0 && i == text.size()) return text;  // a number
     const bool quoted_at_end = text.size() >= 2 && text.back() == '\'';
     if (quoted_at_end && text.size() >= 3 && text[1] == '\'' && strchr("XxBbNnGg", text[0])) return text;
-    for (const char* word : {"DATE '", "TIME '", "TIMESTAMP '"}) {
+    for (const char* word : {"DATE ", "TIME ", "TIMESTAMP "}) {
         size_t n = strlen(word);
-        if (quoted_at_end && text.size() > n && strncasecmp(text.c_str(), word, n - 1) == 0) return text;
+        bool typed = quoted_at_end && text.size() > n;
+        for (size_t k = 0; typed && k < n; ++k)
+            typed = (text[k] & ~0x20) == (word[k] & ~0x20) || (word[k] == ' ' && text[k] == ' ');
+        if (typed) return text;
     }
     return sql_string(text);
 }
