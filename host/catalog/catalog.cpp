@@ -1367,6 +1367,22 @@ void CatalogBuilder::end_file(int severity) {
     state_->catalog.sources.push_back(Source{state_->file, severity});
 }
 
+int CatalogBuilder::run(const std::string& file) {
+    begin_file(file);
+    std::string name = file;  // fn is not const
+    fn = &name[0];
+    errfnd = wngfnd = 0;
+    int severity = 0;
+    try {
+        entry();
+    } catch (const ParserException& failure) {
+        severity = failure.severity;
+        cleanup_parser();
+    }
+    end_file(severity);
+    return severity;
+}
+
 void CatalogBuilder::finish() { state_->finish(); }
 
 }  // namespace catalog

@@ -5,8 +5,8 @@
 // this is also the reference for a host's own catalogue.
 //
 // Use: a CatalogBuilder registers itself with attach(); then, per source
-// file, begin_file(), entry() (and cleanup_parser() after a throw),
-// end_file(); after the last file finish(). The Catalog then holds every
+// file, run() (or begin_file(), entry() and cleanup_parser() after a throw,
+// end_file()); after the last file finish(). The Catalog then holds every
 // object in definition order, alterations, drops and renames applied, and
 // under `unresolved` what could not be placed.
 //
@@ -216,6 +216,10 @@ public:
     void begin_file(const std::string& file);
     // severity: the run's ParserException severity, 0 when entry() returned.
     void end_file(int severity);
+    // One run of the library over file between the two, ended as a host
+    // ends it (cleanup_parser() after a throw), with the sticky errfnd and
+    // wngfnd cleared first so that its outcome is its own: the severity.
+    int run(const std::string& file);
     // Applies what still waits where it now can and lists the rest as
     // unresolved. The catalogue is complete after this.
     void finish();

@@ -12,112 +12,7 @@ namespace catalog {
 
 namespace {
 
-// Writes JSON laid out for people as it goes, to a file in pieces: in a
-// container opened "broken" each member has a line of its own, indented two
-// blanks a level; any other container stays on one line.
-class JsonOut {
-public:
-    explicit JsonOut(FILE* file) : file_(file) { text_.reserve(kPiece + 4096); }
-    ~JsonOut() { flush(); }
-
-    JsonOut& begin_object(bool broken = false) { return open('{', '}', broken); }
-    JsonOut& begin_array(bool broken = false) { return open('[', ']', broken); }
-    JsonOut& end() {
-        Level level = levels_.back();
-        levels_.pop_back();
-        if (level.broken && !level.first) line_end();
-        text_ += level.closing;
-        if (text_.size() >= kPiece) flush();
-        return *this;
-    }
-    JsonOut& key(const char* name) {
-        separate();
-        text_ += '"';
-        text_ += name;
-        text_ += "\": ";
-        after_key_ = true;
-        return *this;
-    }
-    JsonOut& string(const std::string& text) {
-        separate();
-        // Most texts need no escape: they go in whole.
-        bool plain = true;
-        for (char c : text) plain = plain && c >= 0x20 && c <= 0x7E && c != '"' && c != '\\';
-        if (plain) {
-            text_ += '"';
-            text_ += text;
-            text_ += '"';
-        } else {
-            json_append_quoted(text_, text.data(), text.size());
-        }
-        return *this;
-    }
-    JsonOut& number(long long value) {
-        separate();
-        text_ += std::to_string(value);
-        return *this;
-    }
-    JsonOut& boolean(bool value) {
-        separate();
-        text_ += value ? "true" : "false";
-        return *this;
-    }
-    JsonOut& null() {
-        separate();
-        text_ += "null";
-        return *this;
-    }
-    void line_end_of_document() {
-        text_ += '\n';
-        flush();
-    }
-    void flush() {
-        fwrite(text_.data(), 1, text_.size(), file_);
-        text_.clear();
-    }
-
-private:
-    static constexpr size_t kPiece = 1 << 16;
-    struct Level {
-        char closing;
-        bool broken;
-        bool first;
-    };
-
-    JsonOut& open(char opening, char closing, bool broken) {
-        separate();
-        text_ += opening;
-        levels_.push_back(Level{closing, broken, true});
-        return *this;
-    }
-    void line_end() {
-        text_ += '\n';
-        text_.append(2 * levels_.size(), ' ');
-    }
-    // A comma before every member but the first, then a line end in a
-    // broken container and a blank in another; nothing after a key.
-    void separate() {
-        if (after_key_) {
-            after_key_ = false;
-            return;
-        }
-        if (levels_.empty()) return;
-        Level& level = levels_.back();
-        if (!level.first) text_ += ',';
-        if (level.broken)
-            line_end();
-        else if (!level.first)
-            text_ += ' ';
-        level.first = false;
-    }
-
-    FILE* file_;
-    std::string text_;
-    std::vector<Level> levels_;
-    bool after_key_ = false;
-};
-
-void optional_text(JsonOut& out, const char* key, const std::optional<std::string>& text) {
+void optional_text(JsonWriter& out, const char* key, const std::optional<std::string>& text) {
     out.key(key);
     if (text)
         out.string(*text);
@@ -125,35 +20,35 @@ void optional_text(JsonOut& out, const char* key, const std::optional<std::strin
         out.null();
 }
 
-void boolean(JsonOut& out, const char* key, bool value) { out.key(key).boolean(value); }
+void boolean(JsonWriter& out, const char* key, bool value) { out.key(key).boolean(value); }
 
-void texts(JsonOut& out, const char* key, const std::vector<std::string>& list) {
+void texts(JsonWriter& out, const char* key, const std::vector<std::string>& list) {
     out.key(key).begin_array();
     for (const std::string& text : list) out.string(text);
     out.end();
 }
 
-void qualified(JsonOut& out, const QualifiedName& name) {
+void qualified(JsonWriter& out, const QualifiedName& name) {
     out.key("qualifier").string(name.qualifier).key("name").string(name.name);
 }
 
-void name_object(JsonOut& out, const char* key, const QualifiedName& name) {
+void name_object(JsonWriter& out, const char* key, const QualifiedName& name) {
     out.key(key).begin_object();
     qualified(out, name);
     out.end();
 }
 
-void descriptions(JsonOut& out, const Descriptions& d) {
+void descriptions(JsonWriter& out, const Descriptions& d) {
     optional_text(out, "comment", d.comment);
     optional_text(out, "label", d.label);
 }
 
-void origin(JsonOut& out, const Origin& o) {
+void origin(JsonWriter& out, const Origin& o) {
     out.key("file").string(o.file).key("line").number(o.line);
     boolean(out, "repaired", o.repaired);
 }
 
-void table(JsonOut& out, const Table& t) {
+void table(JsonWriter& out, const Table& t) {
     out.begin_object(true);
     qualified(out, t.name);
     origin(out, t.origin);
@@ -212,7 +107,7 @@ void table(JsonOut& out, const Table& t) {
     out.end().end();
 }
 
-void index(JsonOut& out, const Index& ix) {
+void index(JsonWriter& out, const Index& ix) {
     out.begin_object(true);
     qualified(out, ix.name);
     origin(out, ix.origin);
@@ -232,7 +127,7 @@ void index(JsonOut& out, const Index& ix) {
     out.end();
 }
 
-void view(JsonOut& out, const View& v) {
+void view(JsonWriter& out, const View& v) {
     out.begin_object(true);
     qualified(out, v.name);
     origin(out, v.origin);
@@ -249,7 +144,7 @@ void view(JsonOut& out, const View& v) {
     out.end().end();
 }
 
-void alternative(JsonOut& out, const AlternativeName& a) {
+void alternative(JsonWriter& out, const AlternativeName& a) {
     out.begin_object(true);
     qualified(out, a.name);
     origin(out, a.origin);
@@ -258,7 +153,7 @@ void alternative(JsonOut& out, const AlternativeName& a) {
     out.end();
 }
 
-void distinct_type(JsonOut& out, const DistinctType& d) {
+void distinct_type(JsonWriter& out, const DistinctType& d) {
     out.begin_object(true);
     qualified(out, d.name);
     origin(out, d.origin);
@@ -267,7 +162,7 @@ void distinct_type(JsonOut& out, const DistinctType& d) {
     out.end();
 }
 
-void tablespace(JsonOut& out, const Tablespace& ts) {
+void tablespace(JsonWriter& out, const Tablespace& ts) {
     out.begin_object(true);
     optional_text(out, "database", ts.database);
     out.key("name").string(ts.name);
@@ -278,7 +173,7 @@ void tablespace(JsonOut& out, const Tablespace& ts) {
     out.end();
 }
 
-void database(JsonOut& out, const Database& db) {
+void database(JsonWriter& out, const Database& db) {
     out.begin_object(true).key("name").string(db.name);
     origin(out, db.origin);
     optional_text(out, "stogroup", db.stogroup);
@@ -287,7 +182,7 @@ void database(JsonOut& out, const Database& db) {
     out.end();
 }
 
-void stogroup(JsonOut& out, const Stogroup& sg) {
+void stogroup(JsonWriter& out, const Stogroup& sg) {
     out.begin_object(true).key("name").string(sg.name);
     origin(out, sg.origin);
     texts(out, "volumes", sg.volumes);
@@ -295,37 +190,43 @@ void stogroup(JsonOut& out, const Stogroup& sg) {
     out.end();
 }
 
+// A list of objects; the text goes to file in pieces of about 64 KB.
 template <typename Object, typename Write>
-void list(JsonOut& out, const char* key, const std::vector<Object>& objects, Write write) {
+void list(JsonWriter& out, FILE* file, const char* key, const std::vector<Object>& objects,
+          Write write) {
     out.key(key).begin_array(true);
-    for (const Object& object : objects) write(out, object);
+    for (const Object& object : objects) {
+        write(out, object);
+        if (out.text().size() >= 1 << 16) out.write_to(file);
+    }
     out.end();
 }
 
 }  // namespace
 
 void write_json(FILE* file, const Catalog& catalog) {
-    JsonOut out(file);
+    JsonWriter out(true);
     out.begin_object(true).key("sources").begin_array(true);
     for (const Source& s : catalog.sources)
         out.begin_object().key("file").string(s.file).key("severity").number(s.severity).end();
     out.end();
-    list(out, "tables", catalog.tables, table);
-    list(out, "indexes", catalog.indexes, index);
-    list(out, "views", catalog.views, view);
-    list(out, "aliases", catalog.aliases, alternative);
-    list(out, "synonyms", catalog.synonyms, alternative);
-    list(out, "distinct_types", catalog.distinct_types, distinct_type);
-    list(out, "tablespaces", catalog.tablespaces, tablespace);
-    list(out, "databases", catalog.databases, database);
-    list(out, "stogroups", catalog.stogroups, stogroup);
+    list(out, file, "tables", catalog.tables, table);
+    list(out, file, "indexes", catalog.indexes, index);
+    list(out, file, "views", catalog.views, view);
+    list(out, file, "aliases", catalog.aliases, alternative);
+    list(out, file, "synonyms", catalog.synonyms, alternative);
+    list(out, file, "distinct_types", catalog.distinct_types, distinct_type);
+    list(out, file, "tablespaces", catalog.tablespaces, tablespace);
+    list(out, file, "databases", catalog.databases, database);
+    list(out, file, "stogroups", catalog.stogroups, stogroup);
     out.key("unresolved").begin_array(true);
     for (const Unresolved& u : catalog.unresolved) {
         out.begin_object().key("kind").string(u.kind).key("object").string(u.object);
         out.key("reason").string(u.reason).key("file").string(u.file).key("line").number(u.line);
         out.end();
     }
-    out.end().end().line_end_of_document();
+    out.end().end().write_to(file);
+    fputc('\n', file);
 }
 
 }  // namespace catalog

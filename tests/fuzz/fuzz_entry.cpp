@@ -47,22 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && fwrite(data, 1, size, f) != size) abort();
     fclose(f);
 
-    fn = &source_name[0];
     list = 1;
     tokens = lexing = stats = xreflist = 0;
-    errfnd = wngfnd = 0;
     catalog::Catalog catalogue;
     catalog::CatalogBuilder builder(catalogue);
     builder.attach();
-    builder.begin_file("input.sql");
-    int severity = 0;
-    try {
-        entry();
-    } catch (const ParserException& failure) {
-        severity = failure.severity;
-        cleanup_parser();
-    }
-    builder.end_file(severity);
+    builder.run(source_name);
     builder.detach();
     builder.finish();
     catalog::write_json(nowhere, catalogue);

@@ -26,8 +26,8 @@ struct Source {
     std::string text;
 };
 
-// Runs the sources in order with a builder attached, the library's output
-// out of the way; severities receives each run's outcome.
+// Runs the sources in order, in a directory of the test's own, with a
+// builder attached and the library's output out of the way.
 Catalog build(const std::vector<Source>& sources, unsigned char language = 0) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string dir = std::string(ZEB_BINARY_DIR) + "/tests/catalog/" + test->name();
@@ -39,21 +39,12 @@ Catalog build(const std::vector<Source>& sources, unsigned char language = 0) {
     int saved = dup(fileno(stdout));
     EXPECT_NE(freopen("/dev/null", "w", stdout), nullptr);
     dialect = language;
+    EXPECT_EQ(chdir(dir.c_str()), 0);
     for (const Source& source : sources) {
-        std::string path = dir + "/" + source.name;
-        if (!source.text.empty()) std::ofstream(path, std::ios::binary) << source.text;
-        builder.begin_file(source.name);
-        fn = &path[0];
-        errfnd = wngfnd = 0;
-        int severity = 0;
-        try {
-            entry();
-        } catch (const ParserException& failure) {
-            severity = failure.severity;
-            cleanup_parser();
-        }
-        builder.end_file(severity);
+        if (!source.text.empty()) std::ofstream(source.name, std::ios::binary) << source.text;
+        builder.run(source.name);
     }
+    EXPECT_EQ(chdir(ZEB_BINARY_DIR), 0);
     errfnd = wngfnd = 0;
     dialect = 0;
     fflush(stdout);
