@@ -213,8 +213,9 @@ inline Result run(const std::string& source, Dialect which, const Options& optio
     const fs::path file = dir / "source.sql";
     std::ofstream(file, std::ios::binary) << source;
     std::string name = file.string();
-    const ZebHostEvents registered = options.events != nullptr ? *options.events : all_events();
-    EXPECT_EQ(zeb_set_host_events(options.registered ? &registered : nullptr), 0);
+    const ZebHostEvents all = all_events();
+    const ZebHostEvents* registered = options.events != nullptr ? options.events : &all;
+    EXPECT_EQ(zeb_set_host_events(options.registered ? registered : nullptr), 0);
     recorder() = Recorder();
     recorder().calls = options.calls;
     recorder().facts = options.facts;
