@@ -37,31 +37,9 @@ std::string display_name(const QualifiedName& name) {
 }
 
 namespace {
+
 // A name as SQL compares it: an ordinary identifier in upper case, a
 // delimited one as written between its quotes (a doubled quote as one).
-std::string name_key(const std::string& name);
-std::string object_key(const QualifiedName& name);
-}  // namespace
-
-bool same_name(const std::string& a, const std::string& b) {
-    const auto delimited = [](const std::string& n) { return !n.empty() && n.front() == '"'; };
-    if (delimited(a) || delimited(b)) return name_key(a) == name_key(b);
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-bool same_object(const QualifiedName& a, const QualifiedName& b) {
-    return object_key(a) == object_key(b);
-}
-
-namespace {
-
 std::string name_key(const std::string& name) {
     std::string key;
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
@@ -81,6 +59,27 @@ std::string object_key(const QualifiedName& name) {
     return name_key(name.qualifier) + '\0' + name_key(name.name);
 }
 
+}  // namespace
+
+bool same_name(const std::string& a, const std::string& b) {
+    // Ordinary identifiers, the common case, compare folding case in place.
+    const auto delimited = [](const std::string& n) { return !n.empty() && n.front() == '"'; };
+    if (delimited(a) || delimited(b)) return name_key(a) == name_key(b);
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool same_object(const QualifiedName& a, const QualifiedName& b) {
+    return object_key(a) == object_key(b);
+}
+
+namespace {
 
 std::string yes_no(long long flag) { return flag ? "YES" : "NO"; }
 
