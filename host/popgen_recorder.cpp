@@ -7,7 +7,6 @@
 
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "recorder.h"
 #include "zebparse/popgen.h"
@@ -114,28 +113,28 @@ public:
     // the statement that records them, so the observer gets their bytes
     // without a copy.
     CallLine& operator<<(const String& value) {
-        if (observed_) args_.push_back({'s', value.data(), value.size(), 0});
+        if (observed_) observe({'s', value.data(), value.size(), 0});
         if (!active_) return *this;
         separate();
         append_string(text_, value.data(), value.size());
         return *this;
     }
     CallLine& operator<<(char value) {
-        if (observed_) args_.push_back({'c', nullptr, 0, static_cast<unsigned char>(value)});
+        if (observed_) observe({'c', nullptr, 0, static_cast<unsigned char>(value)});
         if (!active_) return *this;
         separate();
         append_char(text_, value);
         return *this;
     }
     CallLine& operator<<(int value) {
-        if (observed_) args_.push_back({'i', nullptr, 0, value});
+        if (observed_) observe({'i', nullptr, 0, value});
         if (!active_) return *this;
         separate();
         text_ += std::to_string(value);
         return *this;
     }
     CallLine& operator<<(unsigned value) {
-        if (observed_) args_.push_back({'u', nullptr, 0, value});
+        if (observed_) observe({'u', nullptr, 0, value});
         if (!active_) return *this;
         separate();
         text_ += std::to_string(value);
@@ -150,7 +149,7 @@ public:
         if (std::uncaught_exceptions() > 0) return;
         ZebCallObserver observer = call_observer;
         if (observed_ && observer != nullptr)
-            observer(name_, args_.data(), static_cast<int>(args_.size()), observer_context);
+            observer(name_, args_, arg_count_, observer_context);
         FILE* sink = call_sink;
         if (!active_ || sink == nullptr) return;
         fwrite(text_.data(), 1, text_.size(), sink);
@@ -158,6 +157,13 @@ public:
     }
 
 private:
+    // No operation has more arguments than this; the observer gets them
+    // without an allocation per call.
+    static constexpr int kMostArgs = 8;
+
+    void observe(const ZebCallArg& arg) {
+        if (arg_count_ < kMostArgs) args_[arg_count_++] = arg;
+    }
     void separate() {
         if (text_.back() != '(') text_ += ", ";
     }
@@ -165,7 +171,8 @@ private:
     bool active_;
     bool observed_;
     std::string text_;
-    std::vector<ZebCallArg> args_;
+    ZebCallArg args_[kMostArgs];
+    int arg_count_ = 0;
 };
 
 }  // namespace

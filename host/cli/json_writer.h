@@ -1,5 +1,8 @@
 // A minimal JSON writer for the tool's records: objects, arrays, strings,
-// integers and null, appended to one line of text.
+// integers, booleans and null, appended to one line of text; or laid out for
+// people (JsonWriter(true)): a container opened broken (begin_object(true))
+// has each member on a line of its own, indented two blanks a level, and any
+// other container stays on one line, a blank after each comma and colon.
 //
 // Strings are bytes, not UTF-8: each byte is taken as the Latin-1 character
 // of the same value and the output is kept to ASCII. So a byte 0xNN above
@@ -10,23 +13,62 @@
 #define ZEBPARSE_CLI_JSON_WRITER_H
 
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
+// Appends bytes to out as a JSON string in ASCII, as described above.
+inline void json_append_quoted(std::string& out, const char* bytes, size_t length) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    size_t plain = 0;  // the bytes from here on need no escape so far
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') continue;
+        out.append(bytes + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+    }
+    out.append(bytes + plain, length - plain);
+    out += '"';
+}
+
 class JsonWriter {
 public:
-    JsonWriter& begin_object() { return open('{'); }
-    JsonWriter& end_object() { return close('}'); }
-    JsonWriter& begin_array() { return open('['); }
-    JsonWriter& end_array() { return close(']'); }
+    explicit JsonWriter(bool laid_out = false) : laid_out_(laid_out) {}
+
+    JsonWriter& begin_object(bool broken = false) { return open('{', '}', broken); }
+    JsonWriter& end_object() { return end(); }
+    JsonWriter& begin_array(bool broken = false) { return open('[', ']', broken); }
+    JsonWriter& end_array() { return end(); }
+    // Closes the innermost object or array.
+    JsonWriter& end() {
+        Level level = levels_.back();
+        levels_.pop_back();
+        if (level.broken && !level.first) line_end();
+        text_ += level.closing;
+        return *this;
+    }
 
     // The member name of the next value inside an object.
     JsonWriter& key(const char* name) {
         separate();
         quote(name, strlen(name));
-        text_ += ':';
+        text_ += laid_out_ ? ": " : ":";
         after_key_ = true;
         return *this;
     }
@@ -43,6 +85,11 @@ public:
         text_ += std::to_string(value);
         return *this;
     }
+    JsonWriter& boolean(bool value) {
+        separate();
+        text_ += value ? "true" : "false";
+        return *this;
+    }
     JsonWriter& null() {
         separate();
         text_ += "null";
@@ -52,56 +99,52 @@ public:
     // The text so far; a complete record once every object is closed.
     const std::string& text() const { return text_; }
 
+    // Writes the text so far to out and goes on with an empty one, so that a
+    // long document goes out in pieces.
+    void write_to(FILE* out) {
+        fwrite(text_.data(), 1, text_.size(), out);
+        text_.clear();
+    }
+
 private:
-    JsonWriter& open(char bracket) {
+    struct Level {
+        char closing;
+        bool first;
+        bool broken;
+    };
+
+    JsonWriter& open(char opening, char closing, bool broken) {
         separate();
-        text_ += bracket;
-        first_.push_back(true);
+        text_ += opening;
+        levels_.push_back(Level{closing, true, broken && laid_out_});
         return *this;
     }
-    JsonWriter& close(char bracket) {
-        text_ += bracket;
-        first_.pop_back();
-        return *this;
+    void line_end() {
+        text_ += '\n';
+        text_.append(2 * levels_.size(), ' ');
     }
-    // A comma before every member or element but the first; none after a key.
+    // A comma before every member or element but the first, then a line end
+    // in a broken container (a blank in another when laid out); nothing
+    // after a key.
     void separate() {
         if (after_key_) {
             after_key_ = false;
             return;
         }
-        if (first_.empty()) return;
-        if (!first_.back()) text_ += ',';
-        first_.back() = false;
+        if (levels_.empty()) return;
+        Level& level = levels_.back();
+        if (!level.first) text_ += ',';
+        if (level.broken)
+            line_end();
+        else if (laid_out_ && !level.first)
+            text_ += ' ';
+        level.first = false;
     }
-    void quote(const char* bytes, size_t length) {
-        static const char hex[] = "0123456789abcdef";
-        text_ += '"';
-        for (size_t i = 0; i < length; ++i) {
-            unsigned char c = static_cast<unsigned char>(bytes[i]);
-            switch (c) {
-            case '"': text_ += "\\\""; break;
-            case '\\': text_ += "\\\\"; break;
-            case '\b': text_ += "\\b"; break;
-            case '\f': text_ += "\\f"; break;
-            case '\n': text_ += "\\n"; break;
-            case '\r': text_ += "\\r"; break;
-            case '\t': text_ += "\\t"; break;
-            default:
-                if (c < 0x20 || c > 0x7E) {
-                    text_ += "\\u00";
-                    text_ += hex[c >> 4];
-                    text_ += hex[c & 0x0F];
-                } else {
-                    text_ += static_cast<char>(c);
-                }
-            }
-        }
-        text_ += '"';
-    }
+    void quote(const char* bytes, size_t length) { json_append_quoted(text_, bytes, length); }
 
     std::string text_;
-    std::vector<bool> first_;
+    std::vector<Level> levels_;
+    bool laid_out_;
     bool after_key_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -22,6 +23,7 @@
 #define zp_fdopen fdopen
 #endif
 
+#include "catalog_tool.h"
 #include "exit_statuses.h"
 #include "json_calls.h"
 #include "output.h"
@@ -34,7 +36,8 @@
 static const char usage[] =
     "usage: zebparse [--list] [--tokens] [--xref] [--stats] [--lex] [--trace[=FILE]]\n"
     "                [--calls[=FILE]] [--format=text|json] [--diagnostics=source|gnu]\n"
-    "                [--dialect=base|current] [--codepage=N] [--help] [--version] [--] FILE\n";
+    "                [--dialect=base|current] [--codepage=N] [--help] [--version] [--] FILE\n"
+    "       zebparse --catalog[=json|text|dot] [OPTION]... [--] FILE...\n";
 
 static const char help[] =
     "Parses the SQL DDL source FILE (FILE.sql when FILE has no extension) as a host\n"
@@ -66,6 +69,12 @@ static const char help[] =
     "  --dialect=base|current\n"
     "                    the language: the base grammar (default) or the DDL of\n"
     "                    current Zeb releases\n"
+    "  --catalog[=json|text|dot]\n"
+    "                    read every FILE, one run each, and write the catalogue\n"
+    "                    they define to standard output (what the library prints\n"
+    "                    goes to standard error): JSON (default), a text summary,\n"
+    "                    or a diagram for Graphviz's dot; the exit status is the\n"
+    "                    worst run's\n"
     "  --codepage=N      the double-byte lead bytes of code page 932, 936, 949 or\n"
     "                    950 (0 or 1252: single-byte, the default); on Windows the\n"
     "                    active ANSI code page decides, and N must be it\n"
@@ -90,7 +99,7 @@ static std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 enum OptionId {
     OPT_LIST, OPT_TOKENS, OPT_XREF, OPT_STATS, OPT_LEX, OPT_TRACE, OPT_CALLS, OPT_FORMAT,
-    OPT_DIAGNOSTICS, OPT_DIALECT, OPT_CODEPAGE, OPT_HELP, OPT_VERSION
+    OPT_DIAGNOSTICS, OPT_DIALECT, OPT_CODEPAGE, OPT_CATALOG, OPT_HELP, OPT_VERSION
 };
 enum ValueKind { NO_VALUE, OPTIONAL_VALUE, REQUIRED_VALUE };
 
@@ -112,6 +121,7 @@ static const Option options[] = {
     {"diagnostics", REQUIRED_VALUE, OPT_DIAGNOSTICS},
     {"dialect", REQUIRED_VALUE, OPT_DIALECT},
     {"codepage", REQUIRED_VALUE, OPT_CODEPAGE},
+    {"catalog", OPTIONAL_VALUE, OPT_CATALOG},
     {"help", NO_VALUE, OPT_HELP},
     {"version", NO_VALUE, OPT_VERSION},
 };
@@ -180,6 +190,9 @@ static bool set_codepage(const std::string& value, std::string* why) {
 
 struct Settings {
     const char* source = nullptr;
+    std::vector<const char*> sources;  // several with --catalog only
+    bool catalog = false;
+    CatalogForm catalog_form = CATALOG_JSON;
     bool trace = false, calls = false, json = false, format_given = false, gnu = false;
     const char* trace_file = nullptr;
     const char* calls_file = nullptr;
@@ -193,11 +206,7 @@ static bool read_arguments(int argc, char** argv, Settings* s, std::string* why)
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (options_ended || arg[0] != '-' || arg[1] == '\0') {
-            if (s->source != nullptr) {
-                *why = "extra operand " + quoted(arg);
-                return false;
-            }
-            s->source = arg;
+            s->sources.push_back(arg);
             continue;
         }
         if (strcmp(arg, "--") == 0) {
@@ -225,7 +234,8 @@ static bool read_arguments(int argc, char** argv, Settings* s, std::string* why)
             }
             value = argv[++i];
         }
-        if (option->value == OPTIONAL_VALUE && value != nullptr && *value == '\0') {
+        if (option->value == OPTIONAL_VALUE && value != nullptr && *value == '\0' &&
+            option->id != OPT_CATALOG) {
             *why = "option " + shown + " needs a file name after '='";
             return false;
         }
@@ -260,12 +270,25 @@ static bool read_arguments(int argc, char** argv, Settings* s, std::string* why)
         case OPT_CODEPAGE:
             if (!set_codepage(value, why)) return false;
             break;
+        case OPT_CATALOG:
+            if (!catalog_form(value, &s->catalog_form, why)) return false;
+            s->catalog = true;
+            break;
         case OPT_HELP: s->help = true; return true;
         case OPT_VERSION: s->version = true; return true;
         }
     }
-    if (s->source == nullptr) {
+    if (s->sources.empty()) {
         *why = "missing source file";
+        return false;
+    }
+    if (s->sources.size() > 1 && !s->catalog) {
+        *why = "extra operand " + quoted(s->sources[1]);
+        return false;
+    }
+    s->source = s->sources.front();
+    if (s->catalog && s->json) {
+        *why = "option '--catalog' cannot be combined with '--format=json'";
         return false;
     }
     if (s->format_given && !s->calls) {
@@ -315,6 +338,33 @@ static void write_gnu_lines(FILE* out, const std::string& file) {
 
 // ---------------------------------------------------------------------------
 
+// One run over source, ended as a host ends it; its severity.
+static int run_source(const char* source, const Settings& s, FILE* calls_sink) {
+    fn = const_cast<char*>(source);
+    errfnd = wngfnd = 0;
+    int status = 0;
+    try {
+        entry();
+    } catch (const ParserException& failure) {
+        status = failure.severity;
+        cleanup_parser();
+    } catch (const std::bad_alloc&) {
+        flush_output(stdout);
+        fputs("*** No more space\n", stderr);
+        status = ZEB_OUTCOME_ERRORS;
+        cleanup_parser();
+    }
+    flush_output(stdout);
+
+    const std::string file = source_name_of(source);
+    if (s.gnu) write_gnu_lines(stderr, file);
+    if (s.json) {
+        json_write_diagnostics(calls_sink, file);
+        json_write_outcome(calls_sink, status);
+    }
+    return status;
+}
+
 static FILE* open_output(const char* name, std::string* why) {
     FILE* file = fopen(name, "w");
     if (file == nullptr) *why = "cannot write " + quoted(name) + ": " + strerror(errno);
@@ -354,22 +404,22 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // JSON Lines on standard output keep it to themselves: the records get a
-    // stream of their own on it, and what the library prints goes to
-    // standard error.
+    // JSON Lines or the catalogue on standard output keep it to themselves:
+    // they get a stream of their own on it, and what the library prints goes
+    // to standard error.
     FILE* json_stream = nullptr;
-    if (s.json && calls_sink == stdout) {
+    if ((s.json && calls_sink == stdout) || s.catalog) {
         // Unbuffered, so that the library's lines keep their order among
         // its messages on standard error.
         setvbuf(stdout, nullptr, _IONBF, 0);
         int records = zp_dup(zp_fileno(stdout));
         json_stream = records >= 0 ? zp_fdopen(records, "w") : nullptr;
         if (json_stream == nullptr || zp_dup2(zp_fileno(stderr), zp_fileno(stdout)) < 0) {
-            fprintf(stderr, "zebparse: cannot separate the JSON Lines from the library's output: %s\n",
-                    strerror(errno));
+            fprintf(stderr, "zebparse: cannot separate the %s from the library's output: %s\n",
+                    s.catalog ? "catalogue" : "JSON Lines", strerror(errno));
             return 2;
         }
-        calls_sink = json_stream;
+        if (s.json) calls_sink = json_stream;
     }
 
     zebhost_set_trace_sink(trace_sink);
@@ -380,30 +430,11 @@ int main(int argc, char** argv) {
         zebhost_set_call_sink(calls_sink);
     }
 
-    fn = const_cast<char*>(s.source);
-
-    int status = 0;
-    try {
-        entry();
-    } catch (const ParserException& failure) {
-        status = failure.severity;
-        cleanup_parser();
-    } catch (const std::bad_alloc&) {
-        flush_output(stdout);
-        fputs("*** No more space\n", stderr);
-        status = ZEB_OUTCOME_ERRORS;
-        cleanup_parser();
-    }
-    flush_output(stdout);
-    json_calls_start(nullptr);
+    const auto run = [&](const char* source) { return run_source(source, s, calls_sink); };
+    int status = s.catalog ? catalog_run(s.sources, s.catalog_form, json_stream, run, source_name_of)
+                           : run(s.source);
+    if (s.json) json_calls_start(nullptr);
     zebhost_set_call_sink(nullptr);
-
-    const std::string file = source_name_of(s.source);
-    if (s.gnu) write_gnu_lines(stderr, file);
-    if (s.json) {
-        json_write_diagnostics(calls_sink, file);
-        json_write_outcome(calls_sink, status);
-    }
 
     // A run whose output was not all written fails as the tool's own
     // failure, whatever the run's outcome.
@@ -411,9 +442,12 @@ int main(int argc, char** argv) {
     if (trace_sink != nullptr && trace_sink != stderr)
         written = close_output(trace_sink, s.trace_file) && written;
     if (calls_sink != nullptr && calls_sink != stdout)
-        written = close_output(calls_sink, json_stream != nullptr ? nullptr : s.calls_file) &&
+        written = close_output(calls_sink, calls_sink == json_stream ? nullptr : s.calls_file) &&
                   written;
-    // With the JSON Lines on standard output, stdout has become standard error.
+    // The JSON Lines or the catalogue on standard output have a stream of
+    // their own on it, and stdout has become standard error.
+    if (json_stream != nullptr && json_stream != calls_sink)
+        written = close_output(json_stream, nullptr) && written;
     if (json_stream == nullptr) written = close_output(stdout, nullptr) && written;
     return written ? status : 2;
 }

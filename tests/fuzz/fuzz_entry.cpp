@@ -1,6 +1,8 @@
 // Fuzz target: one run of entry() over arbitrary bytes, with the listing,
-// ended the way a host ends it. The first byte picks the code page
-// (fuzz_input.h) and, by its top bit, the dialect: set, the current one.
+// ended the way a host ends it, with the host events registered by the
+// catalogue (host/catalog), which is built from the run and written in its
+// three forms. The first byte picks the code page (fuzz_input.h) and, by
+// its top bit, the dialect: set, the current one.
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -11,11 +13,13 @@
 
 #include <string>
 
+#include "catalog.h"
 #include "fuzz_input.h"
 #include "zebhost.h"
 #include "zebparse/zebparse.h"
 
 static std::string source_name;
+static FILE* nowhere = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The run's files go to a directory of this process, in memory where
@@ -30,6 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     zebhost_set_call_sink(nullptr);
     zebhost_set_trace_sink(nullptr);
     zebhost_bind_linked_library();
+    nowhere = fopen("/dev/null", "w");
+    if (nowhere == nullptr) abort();
     return 0;
 }
 
@@ -41,15 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0 && fwrite(data, 1, size, f) != size) abort();
     fclose(f);
 
-    fn = &source_name[0];
     list = 1;
     tokens = lexing = stats = xreflist = 0;
-    errfnd = wngfnd = 0;
-    try {
-        entry();
-    } catch (const ParserException&) {
-        cleanup_parser();
-    }
+    catalog::Catalog catalogue;
+    catalog::CatalogBuilder builder(catalogue);
+    builder.attach();
+    builder.run(source_name);
+    builder.detach();
+    builder.finish();
+    catalog::write_json(nowhere, catalogue);
+    catalog::write_text(nowhere, catalogue);
+    catalog::write_dot(nowhere, catalogue);
     errfnd = wngfnd = 0;
     return 0;
 }

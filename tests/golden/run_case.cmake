@@ -5,6 +5,8 @@
 #   file=NAME   the file argument (default: the case's file name)
 #   source=PATH run on PATH (relative to the repository root) instead of the
 #               case itself, copied under the case's name
+#   also=PATH   a further source after the case's (for --catalog, which reads
+#               several), copied under its own name; may be repeated
 # The case is copied into WORK and run there. References beside the case:
 #   .out  standard output (always compared)
 #   .err  standard error (compared when present; otherwise it must be empty)
@@ -47,6 +49,7 @@ set(file_arg ${case_name}.sql)
 set(source_file ${CASE})
 set(options "")
 set(extra_outputs "")
+set(also_files "")
 foreach(word ${words})
   if(word MATCHES "^exit=([0-9]+)$")
     set(expected_exit ${CMAKE_MATCH_1})
@@ -54,6 +57,9 @@ foreach(word ${words})
     set(file_arg ${CMAKE_MATCH_1})
   elseif(word MATCHES "^source=(.*)$")
     get_filename_component(source_file ${case_dir}/../../../${CMAKE_MATCH_1} ABSOLUTE)
+  elseif(word MATCHES "^also=(.*)$")
+    get_filename_component(also_file ${case_dir}/../../../${CMAKE_MATCH_1} ABSOLUTE)
+    list(APPEND also_files ${also_file})
   else()
     list(APPEND options ${word})
     if(word MATCHES "^--(calls|trace)=(.+)$")
@@ -73,6 +79,12 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 configure_file(${source_file} ${WORK}/${case_name}.sql COPYONLY)
+set(also_args "")
+foreach(also_file ${also_files})
+  get_filename_component(also_name ${also_file} NAME)
+  configure_file(${also_file} ${WORK}/${also_name} COPYONLY)
+  list(APPEND also_args ${also_name})
+endforeach()
 
 set(launcher "")
 if(LAUNCHER)
@@ -97,7 +109,7 @@ if(WINDOWS AND codepage)
   endif()
 endif()
 execute_process(
-  COMMAND ${launcher} ${TOOL} ${options} ${file_arg}
+  COMMAND ${launcher} ${TOOL} ${options} ${file_arg} ${also_args}
   WORKING_DIRECTORY ${WORK}
   OUTPUT_FILE ${WORK}/stdout.out
   ERROR_FILE ${WORK}/stderr.out

@@ -113,6 +113,14 @@ const Case kCases[] = {
     // The library writes the listing: its outcome, a file it cannot write.
     {"FullListing", "--list full.sql", 16,
      "*** Cannot write file full.lis: No space left on device\n", "Parsing completed"},
+    {"CatalogFormsAreNamed", "--catalog=xml case.sql", 2,
+     refused("invalid argument 'xml' for '--catalog'; valid arguments are 'json', 'text' and "
+             "'dot'"),
+     ""},
+    {"CatalogOfSeveralSources", "--catalog=text case.sql -- -odd.sql", 12, "*",
+     "Index Q.X (A)\n"},
+    {"CatalogBesideJsonCallsIsRefused", "--catalog --calls --format=json case.sql", 2,
+     refused("option '--catalog' cannot be combined with '--format=json'"), ""},
     {"Version", "--version", 0, "", "zebparse 0.1\n"},
     {"HelpBeforeBadArguments", "--help --bogus", 0, "", "usage: zebparse [--list]"},
 };
@@ -137,7 +145,7 @@ TEST_P(Arguments, StatusMessagesAndOutput) {
 TEST(Arguments, FullStandardOutputIsNamed) {
     const std::string full = "zebparse: cannot write standard output: No space left on device\n";
     for (const char* arguments : {"case.sql", "--calls case.sql", "--calls --format=json case.sql",
-                                  "--help", "--version"}) {
+                                  "--catalog case.sql", "--help", "--version"}) {
         const ToolRun r = run("full-stdout", arguments, "/dev/full");
         EXPECT_EQ(r.status, 2) << arguments;
         // JSON Lines on standard output move the library's lines to
@@ -152,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(Cli, Arguments, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
+
+// The catalogue has standard output to itself: what the library prints goes
+// to standard error, in the order of its runs.
+TEST(Arguments, CatalogGoesAloneToStandardOutput) {
+    const ToolRun r = run("catalog-alone", "--catalog=dot --stats case.sql -- -odd.sql");
+    EXPECT_EQ(r.status, 12);
+    EXPECT_EQ(r.out.compare(0, 17, "digraph catalog {"), 0) << r.out;
+    EXPECT_EQ(r.out.find("Number of lines"), std::string::npos);
+    size_t first = r.err.find("Input file: case.sql\n");
+    size_t second = r.err.find("Input file: -odd.sql\n");
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_NE(second, std::string::npos) << r.err;
+    EXPECT_LT(first, second);
+    EXPECT_NE(r.err.find("Number of lines"), std::string::npos);
+}
 
 // Each option with a value, written with '=' and as two arguments, and
 // shortened: the runs are the same.

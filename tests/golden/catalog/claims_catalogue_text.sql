@@ -1,0 +1,1 @@
+-- zebparse --dialect=current --catalog=text source=tests/dialect/claims_catalogue.sql

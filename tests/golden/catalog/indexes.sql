@@ -1,0 +1,1 @@
+-- zebparse --dialect=current --catalog source=tests/dialect/indexes.sql

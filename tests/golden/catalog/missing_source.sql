@@ -1,0 +1,3 @@
+-- zebparse --catalog=text file=absent.sql also=tests/golden/catalog/missing_source.ddl exit=16
+-- A source that cannot be opened is reported, the sources after it are
+-- still read, and the exit status is the worst run's.

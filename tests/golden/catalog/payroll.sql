@@ -1,0 +1,1 @@
+-- zebparse --catalog source=examples/payroll.sql

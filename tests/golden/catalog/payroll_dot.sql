@@ -1,0 +1,1 @@
+-- zebparse --catalog=dot source=examples/payroll.sql

@@ -1,0 +1,1 @@
+-- zebparse --catalog=text source=examples/payroll.sql

@@ -1,0 +1,1 @@
+-- zebparse --dialect=current --catalog source=tests/dialect/table_types.sql

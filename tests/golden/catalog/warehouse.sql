@@ -1,0 +1,1 @@
+-- zebparse --catalog source=examples/warehouse.sql
