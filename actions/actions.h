@@ -33,4 +33,10 @@ extern const int zp_population_rule_action_count;
  * Valid while an action runs. */
 const char* zp_reduction_follow_text();
 
+/* The token after the phrase being reduced (the lookahead when the parser
+ * reduced it), and the phrase's last token (for an empty phrase, the token
+ * shifted before it); null if unknown. Valid while an action runs. */
+const Token_* zp_reduction_follow();
+const Token_* zp_reduction_last_token();
+
 #endif

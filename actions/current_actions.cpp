@@ -7,9 +7,14 @@
 // it corresponds to, or count a statement accepted without a model effect.
 #include "actions/current_actions.h"
 
+#include <ctype.h>
+
 #include <climits>
+#include <initializer_list>
 
 #include "actions/population_actions.h"
+#include "lexer/source.h"
+#include "messages/messages.h"
 #include "parser/tables.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
@@ -19,10 +24,11 @@ namespace {
 int unmodelled[ZP_UNMODELLED_KIND_COUNT];
 
 const char* const kind_names[ZP_UNMODELLED_KIND_COUNT] = {
-    "ALTER TABLE",    "ALTER TABLESPACE",        "ALTER INDEX",     "ALTER DATABASE",
-    "ALTER STOGROUP", "ALTER SEQUENCE",          "CREATE AUXILIARY TABLE",
-    "CREATE SEQUENCE", "DROP",                   "RENAME",          "GRANT",
-    "REVOKE",         "SET",                     "COMMIT",          "ROLLBACK",
+    "ALTER TABLE",    "ALTER TABLESPACE", "ALTER INDEX",  "ALTER DATABASE",
+    "ALTER STOGROUP", "ALTER SEQUENCE",   "CREATE ALIAS", "CREATE AUXILIARY TABLE",
+    "CREATE ROLE",    "CREATE SEQUENCE",  "DROP",         "RENAME",
+    "GRANT",          "REVOKE",           "COMMENT",      "SET",
+    "COMMIT",         "ROLLBACK",
 };
 
 // The base rules' actions by rule number, from the base action lists.
@@ -117,6 +123,110 @@ void primary_quantity(Token_* const* op) {
 
 void secondary_quantity(Token_* const* op) {
     TarzebPopGenTool::PopBlock_SetSecqty(kilobytes(op[2], op[3]));
+}
+
+// Words the grammar reads as identifiers where the dialect writes one of a
+// few words (DATACLAS, VERSIONING, CREATEIN, ...): the rule's action checks
+// the word. Another word there is not the dialect's clause; it is reported as
+// ignored, and the clause has no effect.
+bool is_word(const Token_* token, const char* word) {
+    if (token == nullptr || token->text == nullptr) return false;
+    const size_t length = zp_token_length(token);
+    for (size_t i = 0; i < length; ++i, ++word)
+        if (*word == '\0' || toupper(static_cast<unsigned char>(token->text[i])) != *word)
+            return false;
+    return *word == '\0';
+}
+
+bool is_word_of(const Token_* token, std::initializer_list<const char*> words) {
+    for (const char* word : words)
+        if (is_word(token, word)) return true;
+    return false;
+}
+
+void report_ignored(Token_* token) {
+    if (token != nullptr)
+        zp_errmsg_range(ZEB_SEVERITY_ERROR, ZEB_MSG_DELETED, 0, token->location, token->text, token);
+}
+
+template <int operand, const char* const* words>
+void expect_words(Token_* const* op) {
+    for (const char* const* w = words; *w != nullptr; ++w)
+        if (is_word(op[operand], *w)) return;
+    report_ignored(op[operand]);
+}
+
+// Each list ends with a null.
+const char* const storage_classes[] = {"DATACLAS", "MGMTCLAS", "STORCLAS", nullptr};
+const char* const regenerate[] = {"REGENERATE", nullptr};
+const char* const versioning[] = {"VERSIONING", nullptr};
+const char* const history[] = {"HISTORY", nullptr};
+const char* const activation[] = {"ACTIVATE", "DEACTIVATE", nullptr};
+const char* const access[] = {"ACCESS", nullptr};
+const char* const object[] = {"OBJECT", nullptr};
+const char* const signal[] = {"SIGNAL", nullptr};
+const char* const jar[] = {"JAR", nullptr};
+// Schema privileges and system authorities written as words.
+const char* const privilege_words[] = {
+    "CREATEIN", "ALTERIN",  "DROPIN",    "ACCESSCTRL", "DATAACCESS", "SECADM",
+    "SQLADM",   "MONITOR1", "MONITOR2",  "TRACE",      "DISPLAY",    "STOSPACE",
+    "ARCHIVE",  "BSDS",     "RECOVER",   "CREATE_SECURE_OBJECT",     "PACKADM",
+    "SYSDBADM", "CREATETMTAB", nullptr};
+
+// PERIOD SYSTEM_TIME (c1, c2), PERIOD BUSINESS_TIME (c1, c2).
+void period_words(Token_* const* op) {
+    if (!is_word(op[1], "PERIOD"))
+        report_ignored(op[1]);
+    else if (!is_word_of(op[2], {"SYSTEM_TIME", "BUSINESS_TIME"}))
+        report_ignored(op[2]);
+}
+
+// NOT INCLUDING DEPENDENT PRIVILEGES.
+void dependents_words(Token_* const* op) {
+    if (!is_word(op[2], "INCLUDING"))
+        report_ignored(op[2]);
+    else if (!is_word(op[3], "DEPENDENT"))
+        report_ignored(op[3]);
+}
+
+// ADD VERSIONING USE HISTORY TABLE t.
+void versioning_words(Token_* const* op) {
+    if (!is_word(op[2], "VERSIONING"))
+        report_ignored(op[2]);
+    else if (!is_word(op[4], "HISTORY"))
+        report_ignored(op[4]);
+}
+
+// ACTIVATE | DEACTIVATE ROW | COLUMN ACCESS CONTROL.
+void access_control_words(Token_* const* op) {
+    if (!is_word_of(op[1], {"ACTIVATE", "DEACTIVATE"}))
+        report_ignored(op[1]);
+    else if (!is_word(op[3], "ACCESS"))
+        report_ignored(op[3]);
+}
+
+// CHARACTER LARGE OBJECT (n), BINARY LARGE OBJECT (n): CLOB and BLOB, the
+// length set by the length's own rule.
+template <int code>
+void large_object(Token_* const* op) {
+    col_type = code;
+    if (!is_word(op[3], "OBJECT")) report_ignored(op[3]);
+}
+
+// An index key that is an expression: a single column keeps the base's call
+// (rules 1396 to 1398); an expression has no place in the model.
+bool index_key_is_column = false;
+
+void note_index_key(Token_* const* op) {
+    const Token_* last = zp_reduction_last_token();
+    index_key_is_column = op[1] != nullptr && last == op[1] &&
+                          (op[1]->kind == T_REGULAR_IDENTIFIER || op[1]->kind == T_DELIMITED_IDENTIFIER);
+}
+
+template <int rule>
+void index_key(Token_* const* op) {
+    if (index_key_is_column) same_as_base<rule>(op);
+    index_key_is_column = false;
 }
 
 }  // namespace
@@ -260,6 +370,46 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1441, count<ZP_UNMODELLED_ALTER_TABLESPACE>, "<product_specific_schema_manip_stmt> ::= <alter_datapool_stmt> "},
     {1442, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_datapool_stmt> "},
     {1474, count<ZP_UNMODELLED_SET>, "<product_specific_DML_stmt> ::= <set_path_stmt> "},
+
+    // The forms of today's job streams: indexes.
+    {2067, same_as_base<1361>, "<ix_partition> ::= PARTITION UNSIGNED_INTEGER "},
+    {2068, same_as_base<1361>, "<ix_partition> ::= PARTITION UNSIGNED_INTEGER <yox_block_clause_list> "},
+    {2069, same_as_base<1361>, "<ix_partition> ::= PART UNSIGNED_INTEGER "},
+    {2070, same_as_base<1361>, "<ix_partition> ::= PART UNSIGNED_INTEGER <yox_block_clause_list> "},
+    {2071, index_key<1396>, "<index_col_defn> ::= <index_key> "},
+    {2072, index_key<1397>, "<index_col_defn> ::= <index_key> ASC "},
+    {2073, index_key<1398>, "<index_col_defn> ::= <index_key> DESC "},
+    {2074, same_as_base<1396>, "<index_col_defn> ::= <unreserved_keyword> "},
+    {2075, same_as_base<1397>, "<index_col_defn> ::= <unreserved_keyword> ASC "},
+    {2076, same_as_base<1398>, "<index_col_defn> ::= <unreserved_keyword> DESC "},
+    {2077, note_index_key, "<index_key> ::= <value_expr> "},
+    {2078, expect_words<4, regenerate>, "<alter_index_stmt> ::= ALTER INDEX <name> REGULAR_IDENTIFIER "},
+    // Storage groups and table spaces.
+    {2086, expect_words<1, storage_classes>, "<sms_class_clause> ::= REGULAR_IDENTIFIER <identifier> "},
+    {2088, same_as_base<1341>, "<yox_free_clause> ::= PCTFREE UNSIGNED_INTEGER FOR UPDATE UNSIGNED_INTEGER "},
+    // Tables.
+    {2093, period_words, "<period_defn> ::= REGULAR_IDENTIFIER REGULAR_IDENTIFIER LEFT_PAREN <col_name> COMMA <col_name> RIGHT_PAREN "},
+    {2094, large_object<DATA_TYPE_CLOB>, "<lob_type> ::= CHARACTER LARGE REGULAR_IDENTIFIER LEFT_PAREN <lob_length> RIGHT_PAREN "},
+    {2095, large_object<DATA_TYPE_CLOB>, "<lob_type> ::= CHAR LARGE REGULAR_IDENTIFIER LEFT_PAREN <lob_length> RIGHT_PAREN "},
+    {2096, large_object<DATA_TYPE_BLOB>, "<lob_type> ::= BINARY LARGE REGULAR_IDENTIFIER LEFT_PAREN <lob_length> RIGHT_PAREN "},
+    {2104, versioning_words, "<alter_table_action> ::= ADD REGULAR_IDENTIFIER USE REGULAR_IDENTIFIER TABLE <table_name> "},
+    {2109, access_control_words, "<alter_table_action> ::= REGULAR_IDENTIFIER ROW REGULAR_IDENTIFIER CONTROL "},
+    {2110, access_control_words, "<alter_table_action> ::= REGULAR_IDENTIFIER COLUMN REGULAR_IDENTIFIER CONTROL "},
+    // Other objects.
+    {2113, count<ZP_UNMODELLED_CREATE_ROLE>, "<product_specific_schema_defn_stmt> ::= <create_role_stmt> "},
+    {2114, count<ZP_UNMODELLED_CREATE_ALIAS>, "<product_specific_schema_defn_stmt> ::= <create_sequence_alias_stmt> "},
+    {2120, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_object_stmt> "},
+    {2121, count<ZP_UNMODELLED_COMMENT>, "<product_specific_schema_manip_stmt> ::= <uncalled_comment_stmt> "},
+    {2133, expect_words<1, signal>, "<signal_stmt> ::= REGULAR_IDENTIFIER SQLSTATE CHAR_STRING_LITERAL LEFT_PAREN CHAR_STRING_LITERAL RIGHT_PAREN "},
+    {2134, expect_words<1, signal>, "<signal_stmt> ::= REGULAR_IDENTIFIER SQLSTATE CHAR_STRING_LITERAL SET MESSAGE_TEXT EQUALS_OPERATOR CHAR_STRING_LITERAL "},
+    // Privileges.
+    {2135, expect_words<1, privilege_words>, "<action> ::= REGULAR_IDENTIFIER "},
+    {2149, expect_words<1, jar>, "<usable_object_name> ::= REGULAR_IDENTIFIER <object_name_list> "},
+    {2155, dependents_words, "<revoke_dependents> ::= NOT REGULAR_IDENTIFIER REGULAR_IDENTIFIER PRIVILEGES "},
+    // Base keywords as names in ORDER BY and in the column list of INSERT:
+    // the name rule's action, as for the identifier the base reads there.
+    {2158, same_as_base<32>, "<sort_key> ::= <base_keyword_name> "},
+    {2163, same_as_base<32>, "<insert_col_name> ::= <base_keyword_name> "},
 };
 
 extern const int zp_current_rule_action_count =

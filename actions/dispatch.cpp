@@ -39,6 +39,9 @@ static Token_* copy_end = nullptr;
 static int copy_count = 0;
 
 static const Token_* follow_of_reduction = nullptr;
+// The copy of the token shifted last: while a reduction's action runs, the
+// last token of its phrase (of a phrase that is not empty).
+static const Token_* last_shifted = nullptr;
 static ZpActionObserver observer = nullptr;
 
 void zp_set_action_observer(ZpActionObserver o) { observer = o; }
@@ -48,6 +51,10 @@ const char* zp_reduction_follow_text() {
                ? zp_token_source_start(follow_of_reduction)
                : nullptr;
 }
+
+const Token_* zp_reduction_follow() { return follow_of_reduction; }
+
+const Token_* zp_reduction_last_token() { return last_shifted; }
 
 int zp_token_copy_count() { return copy_count; }
 
@@ -85,9 +92,13 @@ void zp_values_free() {
     block_count = block_capacity = 0;
     copy_next = copy_end = nullptr;
     copy_count = 0;
+    last_shifted = nullptr;
 }
 
-void zp_values_reset() { value_top = -1; }
+void zp_values_reset() {
+    value_top = -1;
+    last_shifted = nullptr;
+}
 
 static void __attribute__((noinline)) new_copy_block() {
     // A missing copy would silently drop a name from the model. Room in the
@@ -121,6 +132,7 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
     if (!slot_in_stack(slot)) return copy_count;
     value_top = static_cast<short>(slot);
     value_stack[slot] = new_token_copy(token);
+    last_shifted = value_stack[slot];
     if (observer != nullptr) observer(0, token);
     return copy_count;
 }
@@ -217,6 +229,7 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
             if (in_stack) {
                 value_top = static_cast<short>(slot);
                 value_stack[slot] = new_token_copy(&entry.token);
+                last_shifted = value_stack[slot];
             }
             continue;
         }

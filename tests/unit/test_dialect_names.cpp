@@ -96,8 +96,8 @@ TEST(DialectNames, TheBaseReadsTheWordsAsKeywordsRepaired) {
 }
 
 // Where a listed word has a meaning of its own, the current dialect keeps the
-// base's reading: VALUE in an expression is the VALUE register, HOURS after
-// an expression an interval qualifier, GROUP BY a grouping, COMMENT ON and
+// base's reading: VALUE before a parenthesis is the function, HOURS after an
+// expression an interval qualifier, GROUP BY a grouping, COMMENT ON and
 // LABEL ON statements.
 TEST(DialectNames, WordsWithAMeaningOfTheirOwnKeepIt) {
     struct Case {
@@ -105,7 +105,7 @@ TEST(DialectNames, WordsWithAMeaningOfTheirOwnKeepIt) {
         const char* rule;
     };
     const Case cases[] = {
-        {"SELECT VALUE FROM T;\n", "R167: <general_value_spec> ::= VALUE "},
+        {"SELECT VALUE(A, 0) FROM T;\n", "R1960: <keyword_function_name> ::= VALUE "},
         {"SELECT A HOURS FROM T;\n", "R525: <non_second_datetime_field> ::= HOURS "},
         {"SELECT A FROM T GROUP BY A;\n", "R392: <group_by> ::= GROUP BY "},
         {"COMMENT ON TABLE T IS 'x';\n", "R1463: <comment_stmt_hdr> ::= COMMENT ON "},
