@@ -39,4 +39,10 @@ const char* zp_reduction_follow_text();
 const Token_* zp_reduction_follow();
 const Token_* zp_reduction_last_token();
 
+/* The value k stack positions below the phrase whose operands are `operand`
+ * (k = 1: the position just below it), as the value stack holds it while
+ * the action runs: the first token of the phrase there. Null outside the
+ * stack. */
+Token_* zp_value_below(Token_* const* operand, int k);
+
 #endif

@@ -12,6 +12,7 @@
 #include <climits>
 #include <initializer_list>
 
+#include "actions/current_checks.h"
 #include "actions/population_actions.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
@@ -93,28 +94,71 @@ void bit_data_column(Token_* const* op) {
         SetFlag(&reinterpret_cast<COLUMN_ENTRY*>(column)->flags, COLUMN_FOR_BIT_DATA);
 }
 
-// TIMESTAMP (p), with or without a time zone: TIMESTAMP with its precision.
+// A value outside the range its clause documents: an error naming the
+// clause by its keyword; what the type or call records is said where it is
+// recorded.
+void report_out_of_range(Token_* token, short keyword) {
+    if (token == nullptr) return;
+    const short name = zp_tables.symbol_name_index[keyword];
+    zp_errmsg_range(ZEB_SEVERITY_ERROR, ZEB_MSG_VALUE_OUT_OF_RANGE, name, token->location, token->text,
+                    token);
+}
+
+// TIMESTAMP (p), with or without a time zone: TIMESTAMP with its precision,
+// which is 0 to 12 (a larger one is recorded as written).
 void timestamp_with_precision(Token_* const* op) {
     col_type = DATA_TYPE_TIMESTAMP;
     len = zp_count_as_int(op[3]);
     scale = 0;
+    if (len > 12) report_out_of_range(op[3], T_TIMESTAMP);
 }
 
 // DECFLOAT (16) and DECFLOAT (34) as the longest character forms of their
-// values.
+// values; another precision is reported and recorded as DECFLOAT (34).
 void decfloat_with_precision(Token_* const* op) {
+    const int precision = zp_count_as_int(op[3]);
     col_type = DATA_TYPE_VARCHAR;
-    len = zp_count_as_int(op[3]) == 16 ? 23 : 42;
+    len = precision == 16 ? 23 : 42;
     scale = 0;
+    if (precision != 16 && precision != 34) report_out_of_range(op[3], T_DECFLOAT);
+}
+
+// BINARY (n), VARBINARY (n), BINARY VARYING (n): a length of 0 is reported,
+// and recorded as written.
+template <int code, short keyword>
+void binary_with_length(Token_* const* op) {
+    col_type = code;
+    if (len == 0) report_out_of_range(keyword == T_VARYING ? op[4] : op[3], keyword);
+}
+
+// VARCHAR or VARBINARY without a length: a missing length, recorded as 0.
+template <int code>
+void missing_length(Token_* const* op) {
+    col_type = code;
+    len = 0;
+    scale = 0;
+    if (op[1] != nullptr)
+        zp_errmsg_range(ZEB_SEVERITY_ERROR, ZEB_MSG_EXPECTED_AFTER, zp_tables.symbol_name_index[NT_length],
+                        op[1]->location, op[1]->text, op[1]);
+}
+
+// PRIQTY -1 and SECQTY -1 (the default quantity) make no call; a number below
+// -1 is reported.
+template <short keyword>
+void negative_quantity(Token_* const* op) {
+    if (zp_count_as_unsigned(op[3]) > 1) report_out_of_range(op[2], keyword);
 }
 
 // PRIQTY and SECQTY with a unit: the quantity in kilobytes, as the base's
-// number without a unit is, held at the largest unsigned value.
-unsigned kilobytes(const Token_* number, const Token_* unit) {
+// number without a unit is, held at the largest unsigned value with a
+// warning that gives the value recorded.
+unsigned kilobytes(Token_* number, const Token_* unit) {
     unsigned long long n = zp_count_as_unsigned(number);
     if (unit != nullptr && unit->kind == T_M) n *= 1024ull;
     if (unit != nullptr && unit->kind == T_G) n *= 1024ull * 1024ull;
-    return n > UINT_MAX ? UINT_MAX : static_cast<unsigned>(n);
+    if (n < UINT_MAX && zp_count_as_unsigned(number) < UINT_MAX) return static_cast<unsigned>(n);
+    zp_errmsg_value(ZEB_SEVERITY_WARNING, ZEB_MSG_VALUE_CAPPED, number, UINT_MAX);
+    return UINT_MAX;
 }
 
 void primary_quantity(Token_* const* op) {
@@ -233,6 +277,7 @@ void index_key(Token_* const* op) {
 
 void zp_unmodelled_reset() {
     for (int& n : unmodelled) n = 0;
+    zp_current_checks_reset();
 }
 
 int zp_unmodelled_count(ZpUnmodelledKind kind) {
@@ -279,6 +324,10 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1567, same_as_base<1233>, "<tsopt> ::= BUFFERPOOL BP0 "},
     {1572, primary_quantity, "<yox_qty_clause> ::= PRIQTY UNSIGNED_INTEGER <size_unit> "},
     {1573, secondary_quantity, "<yox_qty_clause> ::= SECQTY UNSIGNED_INTEGER <size_unit> "},
+    {1574, negative_quantity<T_PRIQTY>, "<yox_qty_clause> ::= PRIQTY MINUS_SIGN UNSIGNED_INTEGER "},
+    {1575, negative_quantity<T_SECQTY>, "<yox_qty_clause> ::= SECQTY MINUS_SIGN UNSIGNED_INTEGER "},
+    {1613, negative_quantity<T_PRIQTY>, "<storage_alter_option> ::= PRIQTY MINUS_SIGN UNSIGNED_INTEGER "},
+    {1616, negative_quantity<T_SECQTY>, "<storage_alter_option> ::= SECQTY MINUS_SIGN UNSIGNED_INTEGER "},
     {1576, same_as_base<1245>, "<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER <ts_part_block_clause> "},
     {1577, same_as_base<1245>, "<ts_part_spec> ::= PART UNSIGNED_INTEGER "},
     {1578, same_as_base<1245>, "<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER "},
@@ -307,9 +356,9 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1700, type_as<DATA_TYPE_CLOB, INT_MAX>, "<data_type> ::= XML "},
     {1702, type_as<DATA_TYPE_CLOB, INT_MAX>, "<udf_data_type> ::= XML "},
     {1703, type_as<DATA_TYPE_CHAR, 1>, "<bit_data_type> ::= BINARY "},
-    {1704, type_code_as<DATA_TYPE_CHAR>, "<bit_data_type> ::= BINARY LEFT_PAREN <length> RIGHT_PAREN "},
-    {1705, type_code_as<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= VARBINARY LEFT_PAREN <length> RIGHT_PAREN "},
-    {1706, type_code_as<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= BINARY VARYING LEFT_PAREN <length> RIGHT_PAREN "},
+    {1704, binary_with_length<DATA_TYPE_CHAR, T_BINARY>, "<bit_data_type> ::= BINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1705, binary_with_length<DATA_TYPE_VARCHAR, T_VARBINARY>, "<bit_data_type> ::= VARBINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1706, binary_with_length<DATA_TYPE_VARCHAR, T_VARYING>, "<bit_data_type> ::= BINARY VARYING LEFT_PAREN <length> RIGHT_PAREN "},
     {1707, type_as<DATA_TYPE_VARCHAR, 40>, "<bit_data_type> ::= ROWID "},
     {1708, bit_data_column, "<ddl_col_name_defn> ::= <col_name> <bit_data_type> "},
     {1710, as_base<1326>, "<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "},
@@ -410,6 +459,10 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     // the name rule's action, as for the identifier the base reads there.
     {2158, same_as_base<32>, "<sort_key> ::= <base_keyword_name> "},
     {2163, same_as_base<32>, "<insert_col_name> ::= <base_keyword_name> "},
+
+    // Values out of their range and missing lengths.
+    {2190, missing_length<DATA_TYPE_VARCHAR>, "<char_string_type> ::= VARCHAR "},
+    {2191, missing_length<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= VARBINARY "},
 };
 
 extern const int zp_current_rule_action_count =

@@ -44,7 +44,8 @@ enum ZpUnmodelledKind {
     ZP_UNMODELLED_KIND_COUNT
 };
 
-/* Forgets the counts: at the start of every run. */
+/* Forgets the counts, and the clauses the checks have seen: at the start of
+ * every run. */
 void zp_unmodelled_reset();
 /* The statements of one kind counted since the last reset. */
 int zp_unmodelled_count(ZpUnmodelledKind kind);

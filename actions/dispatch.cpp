@@ -3,6 +3,7 @@
 // its operands and runs the rule's action.
 #include "actions/dispatch.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -10,6 +11,7 @@
 
 #include "actions/actions.h"
 #include "actions/current_actions.h"
+#include "actions/current_checks.h"
 #include "lexer/source.h"
 #include "parser/tables.h"
 #include "support/memory.h"
@@ -143,6 +145,9 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
 struct ActionTable {
     ActionFn base[ZP_ANY_RULE_COUNT + 1] = {};
     ActionFn current[ZP_ANY_RULE_COUNT + 1] = {};
+    // The current set's rules whose reduction its checks see, with an
+    // action or without one.
+    bool checked[ZP_ANY_RULE_COUNT + 1] = {};
     ActionTable() {
         add(zp_table_rule_actions, zp_table_rule_action_count);
         add(zp_key_rule_actions, zp_key_rule_action_count);
@@ -150,6 +155,7 @@ struct ActionTable {
         for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
         for (int i = 0; i < zp_current_rule_action_count; ++i)
             current[zp_current_rule_actions[i].rule] = zp_current_rule_actions[i].perform;
+        for (int rule = 1; rule <= ZP_ANY_RULE_COUNT; ++rule) checked[rule] = zp_current_checks_rule(rule);
     }
     void add(const RuleAction* actions, int count) {
         for (int i = 0; i < count; ++i) base[actions[i].rule] = actions[i].perform;
@@ -159,6 +165,26 @@ static const ActionTable action_table;
 
 static inline const ActionFn* actions_of_run() {
     return zp_tables.action == zp_current_tables.action ? action_table.current : action_table.base;
+}
+
+// The current set checks the actions of some rules before they run, and sees
+// some rules without an action (current_checks.cpp).
+static inline bool checked(const ActionFn* by_rule, int rule) {
+    return by_rule == action_table.current && action_table.checked[rule];
+}
+
+static inline bool admitted(const ActionFn* by_rule, short rule, Token_* const* operands) {
+    return !checked(by_rule, rule) || zp_current_admits(rule, operands);
+}
+
+Token_* zp_value_below(Token_* const* operand, int k) {
+    if (value_stack == nullptr || operand == nullptr || k < 1) return nullptr;
+    // Operands outside the stack (no_operands) have nothing below them.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(operand + 1);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(value_stack);
+    if (at < base || at >= base + static_cast<uintptr_t>(value_capacity) * sizeof(Token_*)) return nullptr;
+    const ptrdiff_t slot = static_cast<ptrdiff_t>((at - base) / sizeof(Token_*)) - k;
+    return slot >= 0 ? value_stack[slot] : nullptr;
 }
 
 // The traced and observed form of a reduction, kept out of the common path.
@@ -188,12 +214,13 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     bool in_stack = lhs_slot >= 0 && lhs_slot < value_capacity && length <= ZP_ANY_MAX_RULE_LENGTH;
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
-    ActionFn perform = actions_of_run()[rule];
+    const ActionFn* by_rule = actions_of_run();
+    ActionFn perform = by_rule[rule];
     if (__builtin_expect(TRACEFLAG != 0 || observer != nullptr, 0))
         traced_reduction(rule, pTkn, perform);
-    if (perform != nullptr) {
+    if (perform != nullptr || checked(by_rule, rule)) {
         follow_of_reduction = follow;
-        perform(operands);
+        if (admitted(by_rule, rule, operands) && perform != nullptr) perform(operands);
         follow_of_reduction = nullptr;
     }
 }
@@ -236,9 +263,10 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         value_top = static_cast<short>(slot);
         pTkn = in_stack ? value_stack[slot] : nullptr;
         ActionFn perform = by_rule[rule];
-        if (perform == nullptr) continue;
+        if (perform == nullptr && !checked(by_rule, rule)) continue;
         follow_of_reduction = &entry.token;
-        perform(in_stack ? value_stack + slot - 1 : no_operands);
+        Token_* const* operands = in_stack ? value_stack + slot - 1 : no_operands;
+        if (admitted(by_rule, static_cast<short>(rule), operands) && perform != nullptr) perform(operands);
         follow_of_reduction = nullptr;
         plain = TRACEFLAG == 0 && observer == nullptr;
     }
