@@ -63,6 +63,11 @@ void same_as_base(Token_* const* op) {
     if (ActionFn perform = base_action(rule)) perform(op);
 }
 
+template <TS_OPTIONS_TYPE type>
+void type_of_table_space(Token_* const*) {
+    TarzebPopGenTool::PopTS_SetType(type);
+}
+
 template <ZpUnmodelledKind kind>
 void count(Token_* const*) {
     ++unmodelled[kind];
@@ -102,6 +107,18 @@ void report_out_of_range(Token_* token, short keyword) {
     const short name = zp_tables.symbol_name_index[keyword];
     zp_errmsg_range(ZEB_SEVERITY_ERROR, ZEB_MSG_VALUE_OUT_OF_RANGE, name, token->location, token->text,
                     token);
+}
+
+// A column whose value the database generates for every row (an identity,
+// a row-change timestamp, the begin and end of a row's system period) is NOT
+// NULL by definition; it is recorded so, with the default of a WITH DEFAULT
+// that names no value ('Y'): the database supplies the value.
+void generated_value_column(Token_* const*) {
+    if (anchor == nullptr || curr_col_ix == 0) return;
+    if (char* column = ShelfPeekElement_(anchor->columns, curr_col_ix)) {
+        SetFlag(&reinterpret_cast<COLUMN_ENTRY*>(column)->flags, COLUMN_NOT_NULL | COLUMN_WITH_DEFAULT);
+        add_default_type_to_column('Y');
+    }
 }
 
 // TIMESTAMP (p), with or without a time zone: TIMESTAMP with its precision,
@@ -362,6 +379,15 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1707, type_as<DATA_TYPE_VARCHAR, 40>, "<bit_data_type> ::= ROWID "},
     {1708, bit_data_column, "<ddl_col_name_defn> ::= <col_name> <bit_data_type> "},
     {1710, as_base<1326>, "<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "},
+
+    // Columns whose value is generated: NOT NULL, with a generated default.
+    {1721, generated_value_column, "<generated_clause> ::= <generated_kind> AS IDENTITY "},
+    {1722, generated_value_column, "<generated_clause> ::= <generated_kind> AS IDENTITY LEFT_PAREN <identity_options> RIGHT_PAREN "},
+    {1723, generated_value_column, "<generated_clause> ::= <generated_kind> FOR EACH ROW ON UPDATE AS ROW CHANGE TIMESTAMP "},
+    {1725, generated_value_column, "<generated_clause> ::= <generated_kind> AS ROW BEGIN "},
+    {1726, generated_value_column, "<generated_clause> ::= <generated_kind> AS ROW END "},
+    // A LOB table space: the type of a table space for long data.
+    {1569, type_of_table_space<TS_LONG>, "<datapool_type> ::= LOB "},
 
     // Defaults of the registers of the user: the letter of USER.
     {1745, same_as_base<692>, "<special_register> ::= SESSION_USER "},

@@ -168,7 +168,8 @@ const ModeEntry mode_entries[] = {
     {652, FULL, 0}, {654, FULL, 0}, {655, FULL, 0}, {656, FULL, 0}, {657, FULL, 0},
     {658, FULL, 0}, {659, FULL, 0}, {660, FULL, 0}, {662, FULL, 0}, {666, FULL, 0},
     {667, FULL, 0}, {670, FULL, 0}, {676, FULL, 0}, {677, FULL, 0}, {678, FULL, 0},
-    {680, FULL, 0}, {1745, FULL, 0}, {1746, FULL, 0},
+    {680, FULL, 0}, {1745, FULL, 0}, {1746, FULL, 0}, {1721, FULL, 0}, {1722, FULL, 0},
+    {1723, FULL, 0}, {1725, FULL, 0}, {1726, FULL, 0},
     // Keys and constraints: a column dropped takes its constraints along.
     {66, CONTAINED, 0}, {653, CONTAINED, 0}, {695, CONTAINED, 0}, {701, CONTAINED, 0},
     {702, CONTAINED, 0}, {705, CONTAINED, 0}, {712, CONTAINED, 0}, {713, CONTAINED, 0},
