@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "actions/actions.h"
@@ -115,8 +117,39 @@ struct RuleCheck {
     uint8_t own = 0;  // OWN: operands 1 .. own are checked
 };
 
+// A rule of the checks' tables: a base rule by its number, which the base
+// grammar fixes; an extension rule by its display text, since its number
+// follows the extension file's order.
+struct RuleRef {
+    short number;
+    const char* text;
+    constexpr RuleRef(int n) : number(static_cast<short>(n)), text(nullptr) {}
+    constexpr RuleRef(const char* t, int) : number(0), text(t) {}
+};
+#define D(text) RuleRef(text, 0)
+
+int unresolved_rules = 0;
+
+// The rule's number in the current set, 0 when no rule has the text.
+int number_of_rule(const RuleRef& rule) {
+    if (rule.text == nullptr) return rule.number;
+    static const std::unordered_map<std::string, int> by_text = [] {
+        std::unordered_map<std::string, int> map;
+        for (int r = ZP_RULE_COUNT + 1; r <= zp_current_tables.rule_count; ++r) {
+            const char* text = zp_current_tables.rule_text[r];
+            const char* colon = text != nullptr ? strstr(text, ": ") : nullptr;
+            if (colon != nullptr) map.emplace(colon + 2, r);
+        }
+        return map;
+    }();
+    const auto found = by_text.find(rule.text);
+    if (found != by_text.end()) return found->second;
+    ++unresolved_rules;
+    return 0;
+}
+
 struct ModeEntry {
-    short rule;
+    RuleRef rule;
     Mode mode;
     uint8_t own;
 };
@@ -127,55 +160,123 @@ const ModeEntry mode_entries[] = {
     // Storage blocks.
     {1340, FULL, 0}, {1341, FULL, 0}, {1343, FULL, 0}, {1344, FULL, 0}, {1345, FULL, 0},
     {1346, FULL, 0}, {1347, OWN, 2}, {1348, FULL, 0}, {1351, FULL, 0}, {1352, FULL, 0},
-    {1353, FULL, 0}, {1354, FULL, 0}, {1572, FULL, 0}, {1573, FULL, 0}, {2088, FULL, 0},
+    {1353, FULL, 0},
+    {1354, FULL, 0},
+    {D("<yox_qty_clause> ::= PRIQTY UNSIGNED_INTEGER <size_unit> "), FULL, 0},
+    {D("<yox_qty_clause> ::= SECQTY UNSIGNED_INTEGER <size_unit> "), FULL, 0},
+    {D("<yox_free_clause> ::= PCTFREE UNSIGNED_INTEGER FOR UPDATE UNSIGNED_INTEGER "), FULL, 0},
     // Storage groups and databases.
     {1255, FULL, 0}, {1256, FULL, 0}, {1257, NAMING, 0}, {1260, FULL, 0}, {1261, FULL, 0},
     {1262, FULL, 0}, {1265, NAMING, 0}, {1268, FULL, 0}, {1269, FULL, 0}, {1270, FULL, 0},
-    {1271, FULL, 0}, {1272, FULL, 0}, {1273, FULL, 0}, {1274, FULL, 0}, {1669, FULL, 0},
+    {1271, FULL, 0},
+    {1272, FULL, 0},
+    {1273, FULL, 0},
+    {1274, FULL, 0},
+    {D("<yox_db_element> ::= BUFFERPOOL BP0 "), FULL, 0},
     // Table spaces.
-    {1407, FULL, 0}, {1408, FULL, 0}, {1409, FULL, 0}, {1410, FULL, 0}, {1569, FULL, 0},
-    {1215, NAMING, 0}, {1212, CLOSE, 0}, {1534, CLOSE, 0}, {1535, CLOSE, 0}, {1405, CLOSE, 0},
+    {1407, FULL, 0},
+    {1408, FULL, 0},
+    {1409, FULL, 0},
+    {1410, FULL, 0},
+    {D("<datapool_type> ::= LOB "), FULL, 0},
+    {1215, NAMING, 0},
+    {1212, CLOSE, 0},
+    {D("<create_tablespace_stmt> ::= <create_tablespace> "), CLOSE, 0},
+    {D("<create_tablespace_stmt> ::= <create_tablespace> <ts_clauses> "), CLOSE, 0},
+    {1405, CLOSE, 0},
     {1214, CLOSE, 0}, {1217, FULL, 0}, {1219, FULL, 0}, {1220, OWN, 2}, {1221, FULL, 0},
     {1226, FULL, 0}, {1227, FULL, 0}, {1228, FULL, 0}, {1229, FULL, 0}, {1230, FULL, 0},
     {1231, FULL, 0}, {1232, FULL, 0}, {1233, FULL, 0}, {1234, FULL, 0}, {1235, FULL, 0},
     {1236, FULL, 0}, {1237, FULL, 0}, {1238, FULL, 0}, {1239, FULL, 0}, {1240, FULL, 0},
     {1241, FULL, 0}, {1242, FULL, 0}, {1245, OWN, 2}, {1250, FULL, 0}, {1251, FULL, 0},
-    {1414, FULL, 0}, {1415, FULL, 0}, {1416, FULL, 0}, {1417, FULL, 0}, {1567, FULL, 0},
-    {1576, OWN, 2}, {1577, OWN, 2}, {1578, OWN, 2},
+    {1414, FULL, 0},
+    {1415, FULL, 0},
+    {1416, FULL, 0},
+    {1417, FULL, 0},
+    {D("<tsopt> ::= BUFFERPOOL BP0 "), FULL, 0},
+    {D("<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER <ts_part_block_clause> "), OWN, 2},
+    {D("<ts_part_spec> ::= PART UNSIGNED_INTEGER "), OWN, 2},
+    {D("<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER "), OWN, 2},
     // Indexes.
     {1390, FULL, 0}, {1391, FULL, 0}, {1392, FULL, 0}, {1393, FULL, 0}, {42, NAMING, 0},
-    {1497, NAMING, 0}, {2071, FULL, 0}, {2072, FULL, 0}, {2073, FULL, 0}, {2074, FULL, 0},
-    {2075, FULL, 0}, {2076, FULL, 0}, {1334, CLOSE, 0}, {1363, FULL, 0}, {1364, FULL, 0},
-    {1361, OWN, 2}, {2067, OWN, 2}, {2068, OWN, 2}, {2069, OWN, 2}, {2070, OWN, 2},
-    {1356, OWN, 1}, {1375, FULL, 0}, {1377, FULL, 0}, {1660, FULL, 0}, {1378, FULL, 0},
+    {D("<index_name> ::= <keyword_name> "), NAMING, 0},
+    {D("<index_col_defn> ::= <index_key> "), FULL, 0},
+    {D("<index_col_defn> ::= <index_key> ASC "), FULL, 0},
+    {D("<index_col_defn> ::= <index_key> DESC "), FULL, 0},
+    {D("<index_col_defn> ::= <unreserved_keyword> "), FULL, 0},
+    {D("<index_col_defn> ::= <unreserved_keyword> ASC "), FULL, 0},
+    {D("<index_col_defn> ::= <unreserved_keyword> DESC "), FULL, 0},
+    {1334, CLOSE, 0},
+    {1363, FULL, 0},
+    {1364, FULL, 0},
+    {1361, OWN, 2},
+    {D("<ix_partition> ::= PARTITION UNSIGNED_INTEGER "), OWN, 2},
+    {D("<ix_partition> ::= PARTITION UNSIGNED_INTEGER <yox_block_clause_list> "), OWN, 2},
+    {D("<ix_partition> ::= PART UNSIGNED_INTEGER "), OWN, 2},
+    {D("<ix_partition> ::= PART UNSIGNED_INTEGER <yox_block_clause_list> "), OWN, 2},
+    {1356, OWN, 1},
+    {1375, FULL, 0},
+    {1377, FULL, 0},
+    {D("<yox_bpname> ::= BP0 "), FULL, 0},
+    {1378, FULL, 0},
     {1379, FULL, 0}, {1380, FULL, 0}, {1382, FULL, 0}, {1383, FULL, 0}, {1385, FULL, 0},
-    {1386, FULL, 0}, {1387, FULL, 0}, {1384, FULL, 0}, {1332, CLOSE, 0}, {1632, CLOSE, 0},
-    {1633, CLOSE, 0}, {1634, CLOSE, 0}, {1635, CLOSE, 0},
+    {1386, FULL, 0},
+    {1387, FULL, 0},
+    {1384, FULL, 0},
+    {1332, CLOSE, 0},
+    {D("<create_index_stmt> ::= <create_index> LEFT_PAREN <index_col_list> RIGHT_PAREN "), CLOSE, 0},
+    {D("<create_index_stmt> ::= <create_index> LEFT_PAREN <index_col_list> RIGHT_PAREN <ix_clauses> "), CLOSE, 0},
+    {D("<create_index_stmt> ::= <create_index> "), CLOSE, 0},
+    {D("<create_index_stmt> ::= <create_index> <ix_clauses> "), CLOSE, 0},
     // Views, aliases, synonyms, the table name rule.
-    {39, TABLE_NAME, 0}, {1496, TABLE_NAME, 0}, {771, FULL, 0}, {41, NAMING, 0},
-    {1498, NAMING, 0}, {779, FULL, 0}, {774, FULL, 0}, {775, FULL, 0}, {776, FULL, 0},
+    {39, TABLE_NAME, 0},
+    {D("<table_name> ::= <keyword_name> "), TABLE_NAME, 0},
+    {771, FULL, 0},
+    {41, NAMING, 0},
+    {D("<view_name> ::= <keyword_name> "), NAMING, 0},
+    {779, FULL, 0},
+    {774, FULL, 0},
+    {775, FULL, 0},
+    {776, FULL, 0},
     {1400, ALT_NAME, 0}, {1402, ALT_NAME, 0}, {1399, ALT_FLAG, 0}, {1401, ALT_FLAG, 0},
     // Comments, labels, SQLID.
     {1452, FULL, 0}, {1461, FULL, 0}, {1457, FULL, 0}, {1466, FULL, 0}, {1083, FULL, 0},
-    {1887, FULL, 0}, {1888, FULL, 0}, {1889, FULL, 0}, {1890, FULL, 0},
+    {D("<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR USER "), FULL, 0},
+    {D("<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR SESSION_USER "), FULL, 0},
+    {D("<set_current_sqlid_stmt> ::= SET CURRENT SQLID EQUALS_OPERATOR <identifier> "), FULL, 0},
+    {D("<set_current_sqlid_stmt> ::= SET CURRENT SQLID CHAR_STRING_LITERAL "), FULL, 0},
     // Tables: the table, its clauses; distinct types.
     {638, NAMING, 0}, {634, CLOSE, 0}, {609, FULL, 0}, {615, FULL, 0}, {618, FULL, 0},
     {619, FULL, 0}, {620, FULL, 0}, {621, FULL, 0}, {622, FULL, 0}, {623, FULL, 0},
     {624, FULL, 0}, {625, FULL, 0}, {628, FULL, 0}, {629, FULL, 0}, {630, FULL, 0},
-    {631, FULL, 0}, {1326, CLOSE, 0}, {1710, CLOSE, 0},
+    {631, FULL, 0},
+    {1326, CLOSE, 0},
+    {D("<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "), CLOSE, 0},
     // Columns and their clauses.
-    {647, COLUMN, 0}, {1708, COLUMN, 0}, {645, COLUMN_END, 0}, {646, COLUMN_END, 0},
+    {647, COLUMN, 0},
+    {D("<ddl_col_name_defn> ::= <col_name> <bit_data_type> "), COLUMN, 0},
+    {645, COLUMN_END, 0},
+    {646, COLUMN_END, 0},
     {652, FULL, 0}, {654, FULL, 0}, {655, FULL, 0}, {656, FULL, 0}, {657, FULL, 0},
     {658, FULL, 0}, {659, FULL, 0}, {660, FULL, 0}, {662, FULL, 0}, {666, FULL, 0},
     {667, FULL, 0}, {670, FULL, 0}, {676, FULL, 0}, {677, FULL, 0}, {678, FULL, 0},
-    {680, FULL, 0}, {1745, FULL, 0}, {1746, FULL, 0}, {1721, FULL, 0}, {1722, FULL, 0},
-    {1723, FULL, 0}, {1725, FULL, 0}, {1726, FULL, 0},
+    {680, FULL, 0},
+    {D("<special_register> ::= SESSION_USER "), FULL, 0},
+    {D("<special_register> ::= CURRENT_USER "), FULL, 0},
+    {D("<generated_clause> ::= <generated_kind> AS IDENTITY "), FULL, 0},
+    {D("<generated_clause> ::= <generated_kind> AS IDENTITY LEFT_PAREN <identity_options> RIGHT_PAREN "), FULL, 0},
+    {D("<generated_clause> ::= <generated_kind> FOR EACH ROW ON UPDATE AS ROW CHANGE TIMESTAMP "), FULL, 0},
+    {D("<generated_clause> ::= <generated_kind> AS ROW BEGIN "), FULL, 0},
+    {D("<generated_clause> ::= <generated_kind> AS ROW END "), FULL, 0},
     // Keys and constraints: a column dropped takes its constraints along.
     {66, CONTAINED, 0}, {653, CONTAINED, 0}, {695, CONTAINED, 0}, {701, CONTAINED, 0},
     {702, CONTAINED, 0}, {705, CONTAINED, 0}, {712, CONTAINED, 0}, {713, CONTAINED, 0},
     {714, CONTAINED, 0}, {717, CONTAINED, 0}, {726, CONTAINED, 0}, {727, CONTAINED, 0},
     {728, CONTAINED, 0}, {729, CONTAINED, 0}, {730, CONTAINED, 0}, {732, CONTAINED, 0},
-    {733, CONTAINED, 0}, {734, CONTAINED, 0}, {1501, CONTAINED, 0}, {1502, CONTAINED, 0},
+    {733, CONTAINED, 0},
+    {734, CONTAINED, 0},
+    {D("<unique_col_name> ::= <unreserved_keyword> "), CONTAINED, 0},
+    {D("<ref_col_name> ::= <unreserved_keyword> "), CONTAINED, 0},
     {1188, STATEMENT_END, 0}, {1189, STATEMENT_END, 0},
 };
 
@@ -185,8 +286,10 @@ const RuleCheck& check_of(int rule) {
     static const struct Table {
         RuleCheck by_rule[ZP_ANY_RULE_COUNT + 1];
         Table() {
-            for (const ModeEntry& e : mode_entries)
-                if (e.rule > 0 && e.rule <= ZP_ANY_RULE_COUNT) by_rule[e.rule] = RuleCheck{e.mode, e.own};
+            for (const ModeEntry& e : mode_entries) {
+                const int rule = number_of_rule(e.rule);
+                if (rule > 0 && rule <= ZP_ANY_RULE_COUNT) by_rule[rule] = RuleCheck{e.mode, e.own};
+            }
             for (int rule = 682; rule <= 694; ++rule) by_rule[rule] = RuleCheck{FULL, 0};
         }
     } table;
@@ -286,7 +389,7 @@ const ClauseKind kinds[K_COUNT] = {
 };
 
 struct ClauseRule {
-    short rule;
+    RuleRef rule;
     Kind kind;
     Role role;
     const char* value;  // what the clause sets, where two spellings agree; else its text
@@ -298,11 +401,13 @@ const ClauseRule clause_rules[] = {
     {1347, K_USING, INNER, nullptr}, {1348, K_USING, INNER, nullptr},
     {1351, K_USING, INNER, nullptr}, {1352, K_USING, INNER, nullptr},
     {1353, K_USING, INNER, nullptr}, {1354, K_USING, INNER, nullptr},
-    {1572, K_USING, INNER, nullptr}, {1573, K_USING, INNER, nullptr},
-    {1574, K_USING, INNER, nullptr}, {1575, K_USING, INNER, nullptr},
+    {D("<yox_qty_clause> ::= PRIQTY UNSIGNED_INTEGER <size_unit> "), K_USING, INNER, nullptr},
+    {D("<yox_qty_clause> ::= SECQTY UNSIGNED_INTEGER <size_unit> "), K_USING, INNER, nullptr},
+    {D("<yox_qty_clause> ::= PRIQTY MINUS_SIGN UNSIGNED_INTEGER "), K_USING, INNER, nullptr},
+    {D("<yox_qty_clause> ::= SECQTY MINUS_SIGN UNSIGNED_INTEGER "), K_USING, INNER, nullptr},
     {1337, K_USING, OUTER, nullptr},
     {1340, K_FREEPAGE, SINGLE, nullptr}, {1341, K_PCTFREE, SINGLE, nullptr},
-    {2088, K_PCTFREE, SINGLE, nullptr},
+    {D("<yox_free_clause> ::= PCTFREE UNSIGNED_INTEGER FOR UPDATE UNSIGNED_INTEGER "), K_PCTFREE, SINGLE, nullptr},
     {1343, K_GBPCACHE, INNER, nullptr}, {1344, K_GBPCACHE, INNER, nullptr},
     {1342, K_GBPCACHE, OUTER, nullptr},
     // Table spaces.
@@ -310,48 +415,68 @@ const ClauseRule clause_rules[] = {
     {1220, K_NUMPARTS, SINGLE, nullptr}, {1221, K_SEGSIZE, SINGLE, nullptr},
     {1226, K_LOCKSIZE, SINGLE, nullptr}, {1227, K_LOCKSIZE, SINGLE, nullptr},
     {1228, K_LOCKSIZE, SINGLE, nullptr}, {1229, K_LOCKSIZE, SINGLE, nullptr},
-    {1230, K_LOCKSIZE, SINGLE, nullptr}, {1560, K_LOCKSIZE, SINGLE, nullptr},
+    {1230, K_LOCKSIZE, SINGLE, nullptr},
+    {D("<ts_storage_option> ::= LOCKSIZE LOB "), K_LOCKSIZE, SINGLE, nullptr},
     {1231, K_LOCKMAX, SINGLE, nullptr}, {1232, K_LOCKMAX, SINGLE, nullptr},
-    {1233, K_BUFFERPOOL, SINGLE, nullptr}, {1567, K_BUFFERPOOL, SINGLE, nullptr},
+    {1233, K_BUFFERPOOL, SINGLE, nullptr},
+    {D("<tsopt> ::= BUFFERPOOL BP0 "), K_BUFFERPOOL, SINGLE, nullptr},
     {1234, K_CLOSE, SINGLE, nullptr}, {1235, K_CLOSE, SINGLE, nullptr},
     {1236, K_DSETPASS, SINGLE, nullptr},
     {1237, K_COMPRESS, SINGLE, nullptr}, {1238, K_COMPRESS, SINGLE, nullptr},
     {1250, K_COMPRESS, SINGLE, nullptr}, {1251, K_COMPRESS, SINGLE, nullptr},
     {1239, K_CCSID, SINGLE, nullptr},
     {1240, K_LOCKPART, SINGLE, nullptr}, {1241, K_LOCKPART, SINGLE, nullptr},
-    {1242, K_MAXROWS, SINGLE, nullptr}, {1561, K_DSSIZE, SINGLE, nullptr},
-    {1548, K_MAXPARTITIONS, SINGLE, nullptr},
-    {1562, K_TRACKMOD, SINGLE, nullptr}, {1563, K_TRACKMOD, SINGLE, nullptr},
-    {1550, K_LOGGED, SINGLE, "YES"}, {1551, K_LOGGED, SINGLE, "NO"},
-    {1552, K_LOGGED, SINGLE, "YES"}, {1553, K_LOGGED, SINGLE, "NO"},
-    {1554, K_MEMBER, SINGLE, nullptr},
-    {1555, K_DEFINE, SINGLE, nullptr}, {1556, K_DEFINE, SINGLE, nullptr},
-    {1557, K_ALGORITHM, SINGLE, nullptr},
-    {1558, K_PAGENUM, SINGLE, nullptr}, {1559, K_PAGENUM, SINGLE, nullptr},
+    {1242, K_MAXROWS, SINGLE, nullptr},
+    {D("<dssize_clause> ::= DSSIZE UNSIGNED_INTEGER <size_unit> "), K_DSSIZE, SINGLE, nullptr},
+    {D("<ts_storage_option> ::= MAXPARTITIONS UNSIGNED_INTEGER "), K_MAXPARTITIONS, SINGLE, nullptr},
+    {D("<trackmod_clause> ::= TRACKMOD YES "), K_TRACKMOD, SINGLE, nullptr},
+    {D("<trackmod_clause> ::= TRACKMOD NO "), K_TRACKMOD, SINGLE, nullptr},
+    {D("<ts_storage_option> ::= LOGGED "), K_LOGGED, SINGLE, "YES"},
+    {D("<ts_storage_option> ::= NOT LOGGED "), K_LOGGED, SINGLE, "NO"},
+    {D("<ts_storage_option> ::= LOG YES "), K_LOGGED, SINGLE, "YES"},
+    {D("<ts_storage_option> ::= LOG NO "), K_LOGGED, SINGLE, "NO"},
+    {D("<ts_storage_option> ::= MEMBER CLUSTER "), K_MEMBER, SINGLE, nullptr},
+    {D("<ts_storage_option> ::= DEFINE YES "), K_DEFINE, SINGLE, nullptr},
+    {D("<ts_storage_option> ::= DEFINE NO "), K_DEFINE, SINGLE, nullptr},
+    {D("<ts_storage_option> ::= INSERT ALGORITHM UNSIGNED_INTEGER "), K_ALGORITHM, SINGLE, nullptr},
+    {D("<ts_storage_option> ::= PAGENUM ABSOLUTE "), K_PAGENUM, SINGLE, nullptr},
+    {D("<ts_storage_option> ::= PAGENUM RELATIVE "), K_PAGENUM, SINGLE, nullptr},
     // Partitions, by their number.
-    {1245, K_PART, SINGLE, nullptr}, {1576, K_PART, SINGLE, nullptr},
-    {1577, K_PART, SINGLE, nullptr}, {1578, K_PART, SINGLE, nullptr},
-    {1361, K_PART, SINGLE, nullptr}, {2067, K_PART, SINGLE, nullptr},
-    {2068, K_PART, SINGLE, nullptr}, {2069, K_PART, SINGLE, nullptr},
-    {2070, K_PART, SINGLE, nullptr},
+    {1245, K_PART, SINGLE, nullptr},
+    {D("<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER <ts_part_block_clause> "), K_PART, SINGLE, nullptr},
+    {D("<ts_part_spec> ::= PART UNSIGNED_INTEGER "), K_PART, SINGLE, nullptr},
+    {D("<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER "), K_PART, SINGLE, nullptr},
+    {1361, K_PART, SINGLE, nullptr},
+    {D("<ix_partition> ::= PARTITION UNSIGNED_INTEGER "), K_PART, SINGLE, nullptr},
+    {D("<ix_partition> ::= PARTITION UNSIGNED_INTEGER <yox_block_clause_list> "), K_PART, SINGLE, nullptr},
+    {D("<ix_partition> ::= PART UNSIGNED_INTEGER "), K_PART, SINGLE, nullptr},
+    {D("<ix_partition> ::= PART UNSIGNED_INTEGER <yox_block_clause_list> "), K_PART, SINGLE, nullptr},
     {1363, K_PART_VALUE, SINGLE, nullptr}, {1364, K_PART_VALUE, SINGLE, nullptr},
     // Indexes.
-    {1356, K_CLUSTER, SINGLE, "YES"}, {1646, K_CLUSTER, SINGLE, "NO"},
+    {1356, K_CLUSTER, SINGLE, "YES"},
+    {D("<ix_storage_option> ::= NOT CLUSTER "), K_CLUSTER, SINGLE, "NO"},
     {1375, K_SUBPAGES, SINGLE, nullptr},
-    {1377, K_BUFFERPOOL, INNER, nullptr}, {1660, K_BUFFERPOOL, INNER, nullptr},
+    {1377, K_BUFFERPOOL, INNER, nullptr},
+    {D("<yox_bpname> ::= BP0 "), K_BUFFERPOOL, INNER, nullptr},
     {1376, K_BUFFERPOOL, OUTER, nullptr},
     {1378, K_CLOSE, SINGLE, nullptr}, {1379, K_CLOSE, SINGLE, nullptr},
     {1380, K_DSETPASS, SINGLE, nullptr},
     {1382, K_DEFER, SINGLE, nullptr}, {1383, K_DEFER, SINGLE, nullptr},
     {1385, K_PIECESIZE, INNER, nullptr}, {1386, K_PIECESIZE, INNER, nullptr},
     {1387, K_PIECESIZE, INNER, nullptr}, {1384, K_PIECESIZE, OUTER, nullptr},
-    {1647, K_PADDED, SINGLE, "YES"}, {1648, K_PADDED, SINGLE, "NO"},
-    {1649, K_COPY, SINGLE, nullptr}, {1650, K_COPY, SINGLE, nullptr},
-    {1651, K_COMPRESS, SINGLE, nullptr}, {1652, K_COMPRESS, SINGLE, nullptr},
-    {1653, K_DEFINE, SINGLE, nullptr}, {1654, K_DEFINE, SINGLE, nullptr},
-    {1655, K_PARTITIONED, SINGLE, "YES"}, {2064, K_PARTITIONED, SINGLE, "YES"},
-    {1656, K_INCLUDE, SINGLE, nullptr},
-    {1657, K_NULL_KEYS, SINGLE, "EXCLUDE"}, {2063, K_NULL_KEYS, SINGLE, "INCLUDE"},
+    {D("<ix_storage_option> ::= PADDED "), K_PADDED, SINGLE, "YES"},
+    {D("<ix_storage_option> ::= NOT PADDED "), K_PADDED, SINGLE, "NO"},
+    {D("<ix_storage_option> ::= COPY YES "), K_COPY, SINGLE, nullptr},
+    {D("<ix_storage_option> ::= COPY NO "), K_COPY, SINGLE, nullptr},
+    {D("<ix_storage_option> ::= COMPRESS YES "), K_COMPRESS, SINGLE, nullptr},
+    {D("<ix_storage_option> ::= COMPRESS NO "), K_COMPRESS, SINGLE, nullptr},
+    {D("<ix_storage_option> ::= DEFINE YES "), K_DEFINE, SINGLE, nullptr},
+    {D("<ix_storage_option> ::= DEFINE NO "), K_DEFINE, SINGLE, nullptr},
+    {D("<ix_storage_option> ::= PARTITIONED "), K_PARTITIONED, SINGLE, "YES"},
+    {D("<ix_storage_option> ::= PARTITIONED LEFT_PAREN <ix_partition_list> RIGHT_PAREN "), K_PARTITIONED, SINGLE, "YES"},
+    {D("<ix_storage_option> ::= INCLUDE LEFT_PAREN <include_col_list> RIGHT_PAREN "), K_INCLUDE, SINGLE, nullptr},
+    {D("<ix_storage_option> ::= EXCLUDE NULL KEYS "), K_NULL_KEYS, SINGLE, "EXCLUDE"},
+    {D("<ix_storage_option> ::= INCLUDE NULL KEYS "), K_NULL_KEYS, SINGLE, "INCLUDE"},
     // Table clauses.
     {615, K_IN, INNER, nullptr}, {614, K_IN, OUTER, nullptr}, {620, K_IN, SINGLE, nullptr},
     {618, K_INDEX_IN, SINGLE, nullptr}, {619, K_LONG_IN, SINGLE, nullptr},
@@ -361,17 +486,23 @@ const ClauseRule clause_rules[] = {
     {629, K_RESTRICT, SINGLE, nullptr},
     {630, K_CAPTURE, SINGLE, nullptr}, {631, K_CAPTURE, SINGLE, nullptr},
     {609, K_CCSID, SINGLE, nullptr},
-    {1751, K_VOLATILE, SINGLE, "YES"}, {1752, K_VOLATILE, SINGLE, "YES"},
-    {1753, K_VOLATILE, SINGLE, "NO"}, {1754, K_VOLATILE, SINGLE, "NO"},
-    {1755, K_APPEND, SINGLE, nullptr}, {1756, K_APPEND, SINGLE, nullptr},
-    {1757, K_COMPRESS, SINGLE, nullptr}, {1758, K_COMPRESS, SINGLE, nullptr},
-    {1759, K_PARTITION_BY, SINGLE, nullptr},
-    {1760, K_ORGANIZE, SINGLE, nullptr}, {1761, K_ORGANIZE, SINGLE, nullptr},
+    {D("<yox_table_defn_extension_element> ::= VOLATILE "), K_VOLATILE, SINGLE, "YES"},
+    {D("<yox_table_defn_extension_element> ::= VOLATILE CARDINALITY "), K_VOLATILE, SINGLE, "YES"},
+    {D("<yox_table_defn_extension_element> ::= NOT VOLATILE "), K_VOLATILE, SINGLE, "NO"},
+    {D("<yox_table_defn_extension_element> ::= NOT VOLATILE CARDINALITY "), K_VOLATILE, SINGLE, "NO"},
+    {D("<yox_table_defn_extension_element> ::= APPEND YES "), K_APPEND, SINGLE, nullptr},
+    {D("<yox_table_defn_extension_element> ::= APPEND NO "), K_APPEND, SINGLE, nullptr},
+    {D("<yox_table_defn_extension_element> ::= COMPRESS YES "), K_COMPRESS, SINGLE, nullptr},
+    {D("<yox_table_defn_extension_element> ::= COMPRESS NO "), K_COMPRESS, SINGLE, nullptr},
+    {D("<yox_table_defn_extension_element> ::= <partition_by_clause> "), K_PARTITION_BY, SINGLE, nullptr},
+    {D("<yox_table_defn_extension_element> ::= ORGANIZE BY HASH UNIQUE LEFT_PAREN <include_col_list> RIGHT_PAREN "), K_ORGANIZE, SINGLE, nullptr},
+    {D("<yox_table_defn_extension_element> ::= ORGANIZE BY HASH UNIQUE LEFT_PAREN <include_col_list> RIGHT_PAREN HASH SPACE UNSIGNED_INTEGER <size_unit> "), K_ORGANIZE, SINGLE, nullptr},
     // Column clauses.
     {662, K_NOT_NULL, SINGLE, nullptr},
     {676, K_DEFAULT, INNER, nullptr}, {677, K_DEFAULT, INNER, nullptr},
     {678, K_DEFAULT, INNER, nullptr}, {680, K_DEFAULT, INNER, nullptr},
-    {1745, K_DEFAULT, INNER, nullptr}, {1746, K_DEFAULT, INNER, nullptr},
+    {D("<special_register> ::= SESSION_USER "), K_DEFAULT, INNER, nullptr},
+    {D("<special_register> ::= CURRENT_USER "), K_DEFAULT, INNER, nullptr},
     {654, K_DEFAULT, OUTER, nullptr},
     {666, K_FIELDPROC, INNER, nullptr}, {667, K_FIELDPROC, INNER, nullptr},
     {670, K_FIELDPROC, INNER, nullptr}, {652, K_FIELDPROC, OUTER, nullptr},
@@ -379,25 +510,64 @@ const ClauseRule clause_rules[] = {
     {657, K_FOR_DATA, SINGLE, "MIXED"},
     {658, K_COLUMN_LOGGED, SINGLE, "YES"}, {659, K_COLUMN_LOGGED, SINGLE, "NO"},
     {660, K_COMPACT, SINGLE, "YES"}, {661, K_COMPACT, SINGLE, "NO"},
-    {1715, K_GENERATED, SINGLE, nullptr}, {1716, K_HIDDEN, SINGLE, nullptr},
-    {1717, K_INLINE, SINGLE, nullptr}, {1718, K_COLUMN_CCSID, SINGLE, nullptr},
-    {1719, K_SECURITY, SINGLE, nullptr},
+    {D("<col_constraint_or_default> ::= <generated_clause> "), K_GENERATED, SINGLE, nullptr},
+    {D("<col_constraint_or_default> ::= IMPLICITLY HIDDEN "), K_HIDDEN, SINGLE, nullptr},
+    {D("<col_constraint_or_default> ::= INLINE LENGTH UNSIGNED_INTEGER "), K_INLINE, SINGLE, nullptr},
+    {D("<col_constraint_or_default> ::= CCSID <ccsid_type> "), K_COLUMN_CCSID, SINGLE, nullptr},
+    {D("<col_constraint_or_default> ::= AS SECURITY LABEL "), K_SECURITY, SINGLE, nullptr},
 };
 
 struct ClauseOf {
     Kind kind = K_NONE;
     Role role = SINGLE;
     const char* value = nullptr;
+    uint8_t count_operand = 0;  // the operand passed as a number, if any
+    bool count_is_int = false;  // of an int parameter; else unsigned
+};
+
+struct CountOperand {
+    RuleRef rule;
+    uint8_t operand;
+    bool is_int;
+};
+
+// The number arguments of the calls: operand 2 of each of these rules.
+const CountOperand count_operands[] = {
+    {1340, 2, false},
+    {1341, 2, false},
+    {D("<yox_free_clause> ::= PCTFREE UNSIGNED_INTEGER FOR UPDATE UNSIGNED_INTEGER "), 2, false},
+    {1351, 2, false},
+    {1352, 2, false},
+    {1219, 2, false}, {1220, 2, false}, {1221, 2, false}, {1232, 2, true},  {1242, 2, false},
+    {1245, 2, false},
+    {D("<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER <ts_part_block_clause> "), 2, false},
+    {D("<ts_part_spec> ::= PART UNSIGNED_INTEGER "), 2, false},
+    {D("<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER "), 2, false},
+    {1361, 2, false},
+    {D("<ix_partition> ::= PARTITION UNSIGNED_INTEGER "), 2, false},
+    {D("<ix_partition> ::= PARTITION UNSIGNED_INTEGER <yox_block_clause_list> "), 2, false},
+    {D("<ix_partition> ::= PART UNSIGNED_INTEGER "), 2, false},
+    {D("<ix_partition> ::= PART UNSIGNED_INTEGER <yox_block_clause_list> "), 2, false},
+    {1375, 2, true},
+    {1384, 2, false},
 };
 
 const ClauseOf& clause_of(int rule) {
     static const struct Table {
         ClauseOf by_rule[ZP_ANY_RULE_COUNT + 1];
         Table() {
-            for (const ClauseRule& c : clause_rules)
-                if (c.rule > 0 && c.rule <= ZP_ANY_RULE_COUNT) by_rule[c.rule] = ClauseOf{c.kind, c.role, c.value};
+            for (const ClauseRule& c : clause_rules) {
+                const int rule = number_of_rule(c.rule);
+                if (rule > 0 && rule <= ZP_ANY_RULE_COUNT) by_rule[rule] = ClauseOf{c.kind, c.role, c.value};
+            }
             // The special registers of defaults are calls of the default clause.
             for (int rule = 682; rule <= 694; ++rule) by_rule[rule] = ClauseOf{K_DEFAULT, INNER, nullptr};
+            for (const CountOperand& c : count_operands) {
+                const int rule = number_of_rule(c.rule);
+                if (rule <= 0 || rule > ZP_ANY_RULE_COUNT) continue;
+                by_rule[rule].count_operand = c.operand;
+                by_rule[rule].count_is_int = c.is_int;
+            }
         }
     } table;
     static const ClauseOf none;
@@ -413,7 +583,11 @@ struct Seen {
     uint64_t start; // where the clause starts
     bool repeated;
     bool reported;
-    std::string value;
+    // What the clause sets: a value of the table, or else its source text,
+    // kept as its ends in the source buffer and compared only on a repeat.
+    const char* value;
+    const Token_* first;
+    const Token_* last;
 };
 
 std::vector<Seen> seen;
@@ -477,7 +651,10 @@ std::string normalized(const char* from, const char* to) {
     return out;
 }
 
-std::string clause_text(const Token_* first, const Token_* last) {
+std::string clause_text(const Seen& clause) {
+    if (clause.value != nullptr) return clause.value;
+    const Token_* first = clause.first;
+    const Token_* last = clause.last;
     if (first == nullptr || last == nullptr) return std::string();
     const char* from = zp_token_source_start(first);
     const char* to = zp_token_source_end(last);
@@ -526,12 +703,12 @@ uint64_t number_of(const Token_* token) {
     return n;
 }
 
-void report_repeat(Seen& repeat, const Seen& first, Kind kind, const char* value,
-                   const Token_* from, const Token_* last) {
+void report_repeat(Seen& repeat, const Seen& first, Kind kind) {
+    const Token_* from = repeat.first;
+    const Token_* last = repeat.last;
     if (repeat.reported || from == nullptr || last == nullptr) return;
     repeat.reported = true;
-    const std::string text = value != nullptr ? std::string(value) : clause_text(from, last);
-    const bool agree = text == first.value;
+    const bool agree = clause_text(repeat) == clause_text(first);
     const short naming = kinds[kind].naming;
     const short name = naming > 0 && naming <= zp_tables.symbol_count ? zp_tables.symbol_name_index[naming] : 0;
     zp_errmsg_range(agree ? ZEB_SEVERITY_WARNING : ZEB_SEVERITY_ERROR, ZEB_MSG_CLAUSE_REPEATED, name,
@@ -603,7 +780,7 @@ bool repeated_clause(int rule, Token_* const* operand, uint64_t& list) {
         const uint64_t part_key = number_of(partition_number(operand, partition)) + 1;
         const int part = find_seen(K_PART, 0, part_key);
         if (part < 0)
-            seen.push_back(Seen{K_PART, 0, part_key, list, false, false, std::string()});
+            seen.push_back(Seen{K_PART, 0, part_key, list, false, false, nullptr, nullptr, nullptr});
         else if (seen[part].start != list)
             return true;
         if (c.kind == K_PART_VALUE) return false;
@@ -613,20 +790,28 @@ bool repeated_clause(int rule, Token_* const* operand, uint64_t& list) {
     const Token_* last = zp_reduction_last_token();
     int first = find_seen(c.kind, list, key);
     if (first < 0) {
-        seen.push_back(Seen{c.kind, list, key, at, false, false, std::string()});
+        seen.push_back(Seen{c.kind, list, key, at, false, false, nullptr, nullptr, nullptr});
         first = static_cast<int>(seen.size()) - 1;
     }
     if (seen[first].start == at) {
-        if (c.role != INNER)
-            seen[first].value = c.value != nullptr ? std::string(c.value) : clause_text(start, last);
+        if (c.role != INNER) {
+            seen[first].value = c.value;
+            seen[first].first = start;
+            seen[first].last = last;
+        }
         return false;
     }
     int repeat = find_at(c.kind, list, key, at);
     if (repeat < 0) {
-        seen.push_back(Seen{c.kind, list, key, at, true, false, std::string()});
+        seen.push_back(Seen{c.kind, list, key, at, true, false, nullptr, nullptr, nullptr});
         repeat = static_cast<int>(seen.size()) - 1;
     }
-    if (c.role != INNER) report_repeat(seen[repeat], seen[first], c.kind, c.value, start, last);
+    if (c.role != INNER) {
+        seen[repeat].value = c.value;
+        seen[repeat].first = start;
+        seen[repeat].last = last;
+        report_repeat(seen[repeat], seen[first], c.kind);
+    }
     return true;
 }
 
@@ -636,20 +821,6 @@ bool is_block_clause(Kind kind) {
 }
 
 // ---- Numbers too large for their field ----------------------------------------
-
-struct CountOperand {
-    short rule;
-    uint8_t operand;
-    bool is_int;  // an int parameter; else unsigned
-};
-
-const CountOperand count_operands[] = {
-    {1340, 2, false}, {1341, 2, false}, {2088, 2, false}, {1351, 2, false}, {1352, 2, false},
-    {1219, 2, false}, {1220, 2, false}, {1221, 2, false}, {1232, 2, true},  {1242, 2, false},
-    {1245, 2, false}, {1576, 2, false}, {1577, 2, false}, {1578, 2, false}, {1361, 2, false},
-    {2067, 2, false}, {2068, 2, false}, {2069, 2, false}, {2070, 2, false}, {1375, 2, true},
-    {1384, 2, false},
-};
 
 // The number as written, held at a value above any parameter's largest.
 uint64_t written_number(const Token_* token) {
@@ -665,14 +836,12 @@ uint64_t written_number(const Token_* token) {
 }
 
 void report_capped_count(int rule, Token_* const* operand) {
-    for (const CountOperand& c : count_operands) {
-        if (c.rule != rule) continue;
-        Token_* number = operand[c.operand];
-        const uint64_t largest = c.is_int ? uint64_t{INT_MAX} : uint64_t{UINT_MAX};
-        if (number != nullptr && written_number(number) > largest)
-            zp_errmsg_value(ZEB_SEVERITY_WARNING, ZEB_MSG_VALUE_CAPPED, number, largest);
-        return;
-    }
+    const ClauseOf& c = clause_of(rule);
+    if (c.count_operand == 0) return;
+    Token_* number = operand[c.count_operand];
+    const uint64_t largest = c.count_is_int ? uint64_t{INT_MAX} : uint64_t{UINT_MAX};
+    if (number != nullptr && written_number(number) > largest)
+        zp_errmsg_value(ZEB_SEVERITY_WARNING, ZEB_MSG_VALUE_CAPPED, number, largest);
 }
 
 // ---- Repairs ------------------------------------------------------------------
@@ -735,6 +904,12 @@ bool name_role_made_up(Token_* const* operand) {
 }
 
 }  // namespace
+
+int zp_current_checks_unresolved() {
+    check_of(0);
+    clause_of(0);
+    return unresolved_rules;
+}
 
 bool zp_current_checks_rule(int rule) {
     return clause_of(rule).kind != K_NONE || check_of(rule).mode != ALWAYS;

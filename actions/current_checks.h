@@ -15,6 +15,10 @@ bool zp_current_checks_rule(int rule);
  * a repeated clause or of a value its field cannot hold. */
 bool zp_current_admits(short rule, Token_* const* operand);
 
+/* The extension rules that the checks name by their display text and the
+ * current set does not have (a test's figure: 0). */
+int zp_current_checks_unresolved();
+
 /* Forgets the clauses and the state of the last run: at the start of every
  * run. */
 void zp_current_checks_reset();
