@@ -280,26 +280,17 @@ const ModeEntry mode_entries[] = {
     {1188, STATEMENT_END, 0}, {1189, STATEMENT_END, 0},
 };
 
-// The special registers of defaults (rules 682 to 694) are checked as the
-// default clause they stand in.
-const RuleCheck& check_of(int rule) {
-    static const struct Table {
-        RuleCheck by_rule[ZP_ANY_RULE_COUNT + 1];
-        Table() {
-            for (const ModeEntry& e : mode_entries) {
-                const int rule = number_of_rule(e.rule);
-                if (rule > 0 && rule <= ZP_ANY_RULE_COUNT) by_rule[rule] = RuleCheck{e.mode, e.own};
-            }
-            for (int rule = 682; rule <= 694; ++rule) by_rule[rule] = RuleCheck{FULL, 0};
-        }
-    } table;
-    static const RuleCheck none;
-    return rule > 0 && rule <= ZP_ANY_RULE_COUNT ? table.by_rule[rule] : none;
-}
+// Built on first use (the dispatcher's table of actions asks at start-up);
+// by rule number, 0 for none.
+RuleCheck rule_checks[ZP_ANY_RULE_COUNT + 1];
 
 // ---- Repeated clauses ------------------------------------------------------
 
-enum Scope : uint8_t { LIST, COLUMN_SCOPE };
+enum Scope : uint8_t {
+    LIST,          // a statement's list
+    PARTITIONS,    // a statement's list, or a partition's
+    COLUMN_SCOPE,  // a column's clauses
+};
 enum Role : uint8_t {
     SINGLE,  // the clause's one rule: it makes the call and is reported
     INNER,   // a call inside a clause of several rules; the clause starts with `head`
@@ -328,10 +319,10 @@ enum Kind : uint8_t {
 
 const ClauseKind kinds[K_COUNT] = {
     {"", 0, 0, LIST},
-    {"USING", T_USING, T_USING, LIST},
-    {"FREEPAGE", T_FREEPAGE, 0, LIST},
-    {"PCTFREE", T_PCTFREE, 0, LIST},
-    {"GBPCACHE", T_GBPCACHE, T_GBPCACHE, LIST},
+    {"USING", T_USING, T_USING, PARTITIONS},
+    {"FREEPAGE", T_FREEPAGE, 0, PARTITIONS},
+    {"PCTFREE", T_PCTFREE, 0, PARTITIONS},
+    {"GBPCACHE", T_GBPCACHE, T_GBPCACHE, PARTITIONS},
     {"IN", T_IN, T_IN, LIST},
     {"NUMPARTS", T_NUMPARTS, 0, LIST},
     {"SEGSIZE", T_SEGSIZE, 0, LIST},
@@ -340,13 +331,13 @@ const ClauseKind kinds[K_COUNT] = {
     {"BUFFERPOOL", T_BUFFERPOOL, T_BUFFERPOOL, LIST},
     {"CLOSE", T_CLOSE, 0, LIST},
     {"DSETPASS", T_DSETPASS, 0, LIST},
-    {"COMPRESS", T_COMPRESS, 0, LIST},
+    {"COMPRESS", T_COMPRESS, 0, PARTITIONS},
     {"CCSID", T_CCSID, 0, LIST},
     {"LOCKPART", T_LOCKPART, 0, LIST},
     {"MAXROWS", T_MAXROWS, 0, LIST},
-    {"DSSIZE", T_DSSIZE, 0, LIST},
+    {"DSSIZE", T_DSSIZE, 0, PARTITIONS},
     {"MAXPARTITIONS", T_MAXPARTITIONS, 0, LIST},
-    {"TRACKMOD", T_TRACKMOD, 0, LIST},
+    {"TRACKMOD", T_TRACKMOD, 0, PARTITIONS},
     {"LOGGED", T_LOGGED, 0, LIST},
     {"MEMBER", T_MEMBER, 0, LIST},
     {"DEFINE", T_DEFINE, 0, LIST},
@@ -385,7 +376,7 @@ const ClauseKind kinds[K_COUNT] = {
     {"INLINE LENGTH", T_INLINE, 0, COLUMN_SCOPE},
     {"CCSID", T_CCSID, 0, COLUMN_SCOPE},
     {"AS SECURITY LABEL", T_SECURITY, 0, COLUMN_SCOPE},
-    {"VALUES", T_VALUES, 0, LIST},  // a partition's limit values: held back with it
+    {"VALUES", T_VALUES, 0, PARTITIONS},  // a partition's limit values: held back with it
 };
 
 struct ClauseRule {
@@ -552,26 +543,42 @@ const CountOperand count_operands[] = {
     {1384, 2, false},
 };
 
-const ClauseOf& clause_of(int rule) {
-    static const struct Table {
-        ClauseOf by_rule[ZP_ANY_RULE_COUNT + 1];
-        Table() {
-            for (const ClauseRule& c : clause_rules) {
-                const int rule = number_of_rule(c.rule);
-                if (rule > 0 && rule <= ZP_ANY_RULE_COUNT) by_rule[rule] = ClauseOf{c.kind, c.role, c.value};
-            }
-            // The special registers of defaults are calls of the default clause.
-            for (int rule = 682; rule <= 694; ++rule) by_rule[rule] = ClauseOf{K_DEFAULT, INNER, nullptr};
-            for (const CountOperand& c : count_operands) {
-                const int rule = number_of_rule(c.rule);
-                if (rule <= 0 || rule > ZP_ANY_RULE_COUNT) continue;
-                by_rule[rule].count_operand = c.operand;
-                by_rule[rule].count_is_int = c.is_int;
-            }
-        }
-    } table;
+ClauseOf rule_clauses[ZP_ANY_RULE_COUNT + 1];
+
+bool tables_built = false;
+
+void build_tables() {
+    tables_built = true;
+    for (const ModeEntry& e : mode_entries) {
+        const int rule = number_of_rule(e.rule);
+        if (rule > 0 && rule <= ZP_ANY_RULE_COUNT) rule_checks[rule] = RuleCheck{e.mode, e.own};
+    }
+    for (const ClauseRule& c : clause_rules) {
+        const int rule = number_of_rule(c.rule);
+        if (rule > 0 && rule <= ZP_ANY_RULE_COUNT) rule_clauses[rule] = ClauseOf{c.kind, c.role, c.value};
+    }
+    // The special registers of defaults (rules 682 to 694) are checked as
+    // the default clause they stand in.
+    for (int rule = 682; rule <= 694; ++rule) {
+        rule_checks[rule] = RuleCheck{FULL, 0};
+        rule_clauses[rule] = ClauseOf{K_DEFAULT, INNER, nullptr};
+    }
+    for (const CountOperand& c : count_operands) {
+        const int rule = number_of_rule(c.rule);
+        if (rule <= 0 || rule > ZP_ANY_RULE_COUNT) continue;
+        rule_clauses[rule].count_operand = c.operand;
+        rule_clauses[rule].count_is_int = c.is_int;
+    }
+}
+
+inline const RuleCheck& check_of(int rule) {
+    static const RuleCheck none;
+    return rule > 0 && rule <= ZP_ANY_RULE_COUNT ? rule_checks[rule] : none;
+}
+
+inline const ClauseOf& clause_of(int rule) {
     static const ClauseOf none;
-    return rule > 0 && rule <= ZP_ANY_RULE_COUNT ? table.by_rule[rule] : none;
+    return rule > 0 && rule <= ZP_ANY_RULE_COUNT ? rule_clauses[rule] : none;
 }
 
 // One clause seen in the statement: the first of its kind in its list, or a
@@ -594,6 +601,7 @@ std::vector<Seen> seen;
 
 // The run's state apart from the clauses.
 uint64_t column_start = 0;     // the current column's first token
+size_t column_seen = 0;        // the clauses seen before the current column
 bool column_dropped = false;   // the current column's definition was repaired
 bool statement_dropped = false;
 bool alt_name_dropped = false;
@@ -773,7 +781,7 @@ bool repeated_clause(int rule, Token_* const* operand, uint64_t& list) {
     } else if (c.kind == K_PART) {
         if (partition_list_repeated(operand)) return true;
         key = number_of(operand[2]) + 1;
-    } else if (const Token_* partition = enclosing_partition(operand)) {
+    } else if (const Token_* partition = kind.scope == PARTITIONS ? enclosing_partition(operand) : nullptr) {
         if (partition_list_repeated(operand)) return true;
         list = position(partition);
         // A clause of a partition given before is held back with it.
@@ -906,24 +914,30 @@ bool name_role_made_up(Token_* const* operand) {
 }  // namespace
 
 int zp_current_checks_unresolved() {
-    check_of(0);
-    clause_of(0);
+    if (!tables_built) build_tables();
     return unresolved_rules;
 }
 
 bool zp_current_checks_rule(int rule) {
+    if (!tables_built) build_tables();
     return clause_of(rule).kind != K_NONE || check_of(rule).mode != ALWAYS;
 }
 
-void zp_current_checks_reset() { forget_statement(); }
+void zp_current_checks_reset() {
+    forget_statement();
+    seen.reserve(64);
+}
 
 bool zp_current_admits(short rule, Token_* const* operand) {
+    if (__builtin_expect(!tables_built, 0)) build_tables();
     const RuleCheck& check = check_of(rule);
     switch (check.mode) {
     case STATEMENT_END:
         forget_statement();
         return true;
     case COLUMN_END:
+        // A column's clauses matter no more once it ends.
+        if (column_start != 0 && seen.size() > column_seen) seen.resize(column_seen);
         column_dropped = false;
         column_start = 0;
         return true;
@@ -959,7 +973,10 @@ bool zp_current_admits(short rule, Token_* const* operand) {
         }
     }
     if (check.mode == ALT_FLAG && alt_name_dropped) return false;
-    if (check.mode == COLUMN) column_start = position(operand[1]);
+    if (check.mode == COLUMN) {
+        column_start = position(operand[1]);
+        column_seen = seen.size();
+    }
 
     uint64_t list = 0;
     const Kind kind = clause_of(rule).kind;
