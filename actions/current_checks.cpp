@@ -81,14 +81,26 @@ bool touches(const ZpMessage& m, uint64_t first, uint64_t last, uint64_t to) {
     }
 }
 
+// The messages recorded when the last statements ended: a clause's repair is
+// recorded after the statement before the one before it ended (actions run
+// a few tokens after their reduction), so the search starts there.
+int statement_marks[4];
+
+void mark_statement_end() {
+    for (int i = 3; i > 0; --i) statement_marks[i] = statement_marks[i - 1];
+    statement_marks[0] = message_count();
+}
+
+int first_message_of_statement() { return statement_marks[3]; }
+
 bool repaired_between(uint64_t first, uint64_t last, uint64_t to) {
-    for (int i = 0, n = message_count(); i < n; ++i)
+    for (int i = first_message_of_statement(), n = message_count(); i < n; ++i)
         if (touches(zp_message(i), first, last, to)) return true;
     return false;
 }
 
 bool replaced_at(uint64_t at) {
-    for (int i = 0, n = message_count(); i < n; ++i) {
+    for (int i = first_message_of_statement(), n = message_count(); i < n; ++i) {
         const ZpMessage& m = zp_message(i);
         if (is_replacement(m) && m.start_position == at) return true;
     }
@@ -925,6 +937,7 @@ bool zp_current_checks_rule(int rule) {
 
 void zp_current_checks_reset() {
     forget_statement();
+    for (int& mark : statement_marks) mark = 0;
     seen.reserve(64);
 }
 
@@ -934,6 +947,7 @@ bool zp_current_admits(short rule, Token_* const* operand) {
     switch (check.mode) {
     case STATEMENT_END:
         forget_statement();
+        mark_statement_end();
         return true;
     case COLUMN_END:
         // A column's clauses matter no more once it ends.
