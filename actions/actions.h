@@ -47,4 +47,16 @@ extern const int zp_population_rule_action_count;
  * Valid while an action runs. */
 const char* zp_reduction_follow_text();
 
+/* The token after the phrase being reduced (the lookahead when the parser
+ * reduced it), and the phrase's last token (for an empty phrase, the token
+ * shifted before it); null if unknown. Valid while an action runs. */
+const Token_* zp_reduction_follow();
+const Token_* zp_reduction_last_token();
+
+/* The value k stack positions below the phrase whose operands are `operand`
+ * (k = 1: the position just below it), as the value stack holds it while
+ * the action runs: the first token of the phrase there. Null outside the
+ * stack. */
+Token_* zp_value_below(Token_* const* operand, int k);
+
 #endif

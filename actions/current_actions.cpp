@@ -7,10 +7,16 @@
 // it corresponds to, or count a statement accepted without a model effect.
 #include "actions/current_actions.h"
 
-#include <climits>
+#include <ctype.h>
 
+#include <climits>
+#include <initializer_list>
+
+#include "actions/current_checks.h"
 #include "actions/events_internal.h"
 #include "actions/population_actions.h"
+#include "lexer/source.h"
+#include "messages/messages.h"
 #include "parser/tables.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
@@ -20,10 +26,11 @@ namespace {
 int unmodelled[ZP_UNMODELLED_KIND_COUNT];
 
 const char* const kind_names[ZP_UNMODELLED_KIND_COUNT] = {
-    "ALTER TABLE",    "ALTER TABLESPACE",        "ALTER INDEX",     "ALTER DATABASE",
-    "ALTER STOGROUP", "ALTER SEQUENCE",          "CREATE AUXILIARY TABLE",
-    "CREATE SEQUENCE", "DROP",                   "RENAME",          "GRANT",
-    "REVOKE",         "SET",                     "COMMIT",          "ROLLBACK",
+    "ALTER TABLE",    "ALTER TABLESPACE", "ALTER INDEX",  "ALTER DATABASE",
+    "ALTER STOGROUP", "ALTER SEQUENCE",   "CREATE ALIAS", "CREATE AUXILIARY TABLE",
+    "CREATE ROLE",    "CREATE SEQUENCE",  "DROP",         "RENAME",
+    "GRANT",          "REVOKE",           "COMMENT",      "SET",
+    "COMMIT",         "ROLLBACK",
 };
 
 // The base rules' actions by rule number, from the base action lists.
@@ -57,6 +64,11 @@ void same_as_base(Token_* const* op) {
     if (ActionFn perform = base_action(rule)) perform(op);
 }
 
+template <TS_OPTIONS_TYPE type>
+void type_of_table_space(Token_* const*) {
+    TarzebPopGenTool::PopTS_SetType(type);
+}
+
 template <ZpUnmodelledKind kind>
 void count(Token_* const*) {
     ++unmodelled[kind];
@@ -88,28 +100,83 @@ void bit_data_column(Token_* const* op) {
         SetFlag(&reinterpret_cast<COLUMN_ENTRY*>(column)->flags, COLUMN_FOR_BIT_DATA);
 }
 
-// TIMESTAMP (p), with or without a time zone: TIMESTAMP with its precision.
+// A value outside the range its clause documents: an error naming the
+// clause by its keyword; what the type or call records is said where it is
+// recorded.
+void report_out_of_range(Token_* token, short keyword) {
+    if (token == nullptr) return;
+    const short name = zp_tables.symbol_name_index[keyword];
+    zp_errmsg_range(ZEB_SEVERITY_ERROR, ZEB_MSG_VALUE_OUT_OF_RANGE, name, token->location, token->text,
+                    token);
+}
+
+// A column whose value the database generates for every row (an identity,
+// a row-change timestamp, the begin and end of a row's system period) is NOT
+// NULL by definition; it is recorded so, with the default of a WITH DEFAULT
+// that names no value ('Y'): the database supplies the value.
+void generated_value_column(Token_* const*) {
+    if (anchor == nullptr || curr_col_ix == 0) return;
+    if (char* column = ShelfPeekElement_(anchor->columns, curr_col_ix)) {
+        SetFlag(&reinterpret_cast<COLUMN_ENTRY*>(column)->flags, COLUMN_NOT_NULL | COLUMN_WITH_DEFAULT);
+        add_default_type_to_column('Y');
+    }
+}
+
+// TIMESTAMP (p), with or without a time zone: TIMESTAMP with its precision,
+// which is 0 to 12 (a larger one is recorded as written).
 void timestamp_with_precision(Token_* const* op) {
     col_type = DATA_TYPE_TIMESTAMP;
     len = zp_count_as_int(op[3]);
     scale = 0;
+    if (len > 12) report_out_of_range(op[3], T_TIMESTAMP);
 }
 
 // DECFLOAT (16) and DECFLOAT (34) as the longest character forms of their
-// values.
+// values; another precision is reported and recorded as DECFLOAT (34).
 void decfloat_with_precision(Token_* const* op) {
+    const int precision = zp_count_as_int(op[3]);
     col_type = DATA_TYPE_VARCHAR;
-    len = zp_count_as_int(op[3]) == 16 ? 23 : 42;
+    len = precision == 16 ? 23 : 42;
     scale = 0;
+    if (precision != 16 && precision != 34) report_out_of_range(op[3], T_DECFLOAT);
+}
+
+// BINARY (n), VARBINARY (n), BINARY VARYING (n): a length of 0 is reported,
+// and recorded as written.
+template <int code, short keyword>
+void binary_with_length(Token_* const* op) {
+    col_type = code;
+    if (len == 0) report_out_of_range(keyword == T_VARYING ? op[4] : op[3], keyword);
+}
+
+// VARCHAR or VARBINARY without a length: a missing length, recorded as 0.
+template <int code>
+void missing_length(Token_* const* op) {
+    col_type = code;
+    len = 0;
+    scale = 0;
+    if (op[1] != nullptr)
+        zp_errmsg_range(ZEB_SEVERITY_ERROR, ZEB_MSG_EXPECTED_AFTER, zp_tables.symbol_name_index[NT_length],
+                        op[1]->location, op[1]->text, op[1]);
+}
+
+// PRIQTY -1 and SECQTY -1 (the default quantity) make no call; a number below
+// -1 is reported.
+template <short keyword>
+void negative_quantity(Token_* const* op) {
+    if (zp_count_as_unsigned(op[3]) > 1) report_out_of_range(op[2], keyword);
 }
 
 // PRIQTY and SECQTY with a unit: the quantity in kilobytes, as the base's
-// number without a unit is, held at the largest unsigned value.
-unsigned kilobytes(const Token_* number, const Token_* unit) {
+// number without a unit is, held at the largest unsigned value with a
+// warning that gives the value recorded.
+unsigned kilobytes(Token_* number, const Token_* unit) {
     unsigned long long n = zp_count_as_unsigned(number);
     if (unit != nullptr && unit->kind == T_M) n *= 1024ull;
     if (unit != nullptr && unit->kind == T_G) n *= 1024ull * 1024ull;
-    return n > UINT_MAX ? UINT_MAX : static_cast<unsigned>(n);
+    if (n < UINT_MAX && zp_count_as_unsigned(number) < UINT_MAX) return static_cast<unsigned>(n);
+    zp_errmsg_value(ZEB_SEVERITY_WARNING, ZEB_MSG_VALUE_CAPPED, number, UINT_MAX);
+    return UINT_MAX;
 }
 
 void primary_quantity(Token_* const* op) {
@@ -120,10 +187,115 @@ void secondary_quantity(Token_* const* op) {
     TarzebPopGenTool::PopBlock_SetSecqty(kilobytes(op[2], op[3]));
 }
 
+// Words the grammar reads as identifiers where the dialect writes one of a
+// few words (DATACLAS, VERSIONING, CREATEIN, ...): the rule's action checks
+// the word. Another word there is not the dialect's clause; it is reported as
+// ignored, and the clause has no effect.
+bool is_word(const Token_* token, const char* word) {
+    if (token == nullptr || token->text == nullptr) return false;
+    const size_t length = zp_token_length(token);
+    for (size_t i = 0; i < length; ++i, ++word)
+        if (*word == '\0' || toupper(static_cast<unsigned char>(token->text[i])) != *word)
+            return false;
+    return *word == '\0';
+}
+
+bool is_word_of(const Token_* token, std::initializer_list<const char*> words) {
+    for (const char* word : words)
+        if (is_word(token, word)) return true;
+    return false;
+}
+
+void report_ignored(Token_* token) {
+    if (token != nullptr)
+        zp_errmsg_range(ZEB_SEVERITY_ERROR, ZEB_MSG_DELETED, 0, token->location, token->text, token);
+}
+
+template <int operand, const char* const* words>
+void expect_words(Token_* const* op) {
+    for (const char* const* w = words; *w != nullptr; ++w)
+        if (is_word(op[operand], *w)) return;
+    report_ignored(op[operand]);
+}
+
+// Each list ends with a null.
+const char* const storage_classes[] = {"DATACLAS", "MGMTCLAS", "STORCLAS", nullptr};
+const char* const regenerate[] = {"REGENERATE", nullptr};
+const char* const versioning[] = {"VERSIONING", nullptr};
+const char* const history[] = {"HISTORY", nullptr};
+const char* const activation[] = {"ACTIVATE", "DEACTIVATE", nullptr};
+const char* const access[] = {"ACCESS", nullptr};
+const char* const object[] = {"OBJECT", nullptr};
+const char* const signal[] = {"SIGNAL", nullptr};
+const char* const jar[] = {"JAR", nullptr};
+// Schema privileges and system authorities written as words.
+const char* const privilege_words[] = {
+    "CREATEIN", "ALTERIN",  "DROPIN",    "ACCESSCTRL", "DATAACCESS", "SECADM",
+    "SQLADM",   "MONITOR1", "MONITOR2",  "TRACE",      "DISPLAY",    "STOSPACE",
+    "ARCHIVE",  "BSDS",     "RECOVER",   "CREATE_SECURE_OBJECT",     "PACKADM",
+    "SYSDBADM", "CREATETMTAB", nullptr};
+
+// PERIOD SYSTEM_TIME (c1, c2), PERIOD BUSINESS_TIME (c1, c2).
+void period_words(Token_* const* op) {
+    if (!is_word(op[1], "PERIOD"))
+        report_ignored(op[1]);
+    else if (!is_word_of(op[2], {"SYSTEM_TIME", "BUSINESS_TIME"}))
+        report_ignored(op[2]);
+}
+
+// NOT INCLUDING DEPENDENT PRIVILEGES.
+void dependents_words(Token_* const* op) {
+    if (!is_word(op[2], "INCLUDING"))
+        report_ignored(op[2]);
+    else if (!is_word(op[3], "DEPENDENT"))
+        report_ignored(op[3]);
+}
+
+// ADD VERSIONING USE HISTORY TABLE t.
+void versioning_words(Token_* const* op) {
+    if (!is_word(op[2], "VERSIONING"))
+        report_ignored(op[2]);
+    else if (!is_word(op[4], "HISTORY"))
+        report_ignored(op[4]);
+}
+
+// ACTIVATE | DEACTIVATE ROW | COLUMN ACCESS CONTROL.
+void access_control_words(Token_* const* op) {
+    if (!is_word_of(op[1], {"ACTIVATE", "DEACTIVATE"}))
+        report_ignored(op[1]);
+    else if (!is_word(op[3], "ACCESS"))
+        report_ignored(op[3]);
+}
+
+// CHARACTER LARGE OBJECT (n), BINARY LARGE OBJECT (n): CLOB and BLOB, the
+// length set by the length's own rule.
+template <int code>
+void large_object(Token_* const* op) {
+    col_type = code;
+    if (!is_word(op[3], "OBJECT")) report_ignored(op[3]);
+}
+
+// An index key that is an expression: a single column keeps the base's call
+// (rules 1396 to 1398); an expression has no place in the model.
+bool index_key_is_column = false;
+
+void note_index_key(Token_* const* op) {
+    const Token_* last = zp_reduction_last_token();
+    index_key_is_column = op[1] != nullptr && last == op[1] &&
+                          (op[1]->kind == T_REGULAR_IDENTIFIER || op[1]->kind == T_DELIMITED_IDENTIFIER);
+}
+
+template <int rule>
+void index_key(Token_* const* op) {
+    if (index_key_is_column) same_as_base<rule>(op);
+    index_key_is_column = false;
+}
+
 }  // namespace
 
 void zp_unmodelled_reset() {
     for (int& n : unmodelled) n = 0;
+    zp_current_checks_reset();
 }
 
 int zp_unmodelled_count(ZpUnmodelledKind kind) {
@@ -170,6 +342,10 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1567, same_as_base<1233>, "<tsopt> ::= BUFFERPOOL BP0 "},
     {1572, primary_quantity, "<yox_qty_clause> ::= PRIQTY UNSIGNED_INTEGER <size_unit> "},
     {1573, secondary_quantity, "<yox_qty_clause> ::= SECQTY UNSIGNED_INTEGER <size_unit> "},
+    {1574, negative_quantity<T_PRIQTY>, "<yox_qty_clause> ::= PRIQTY MINUS_SIGN UNSIGNED_INTEGER "},
+    {1575, negative_quantity<T_SECQTY>, "<yox_qty_clause> ::= SECQTY MINUS_SIGN UNSIGNED_INTEGER "},
+    {1613, negative_quantity<T_PRIQTY>, "<storage_alter_option> ::= PRIQTY MINUS_SIGN UNSIGNED_INTEGER "},
+    {1616, negative_quantity<T_SECQTY>, "<storage_alter_option> ::= SECQTY MINUS_SIGN UNSIGNED_INTEGER "},
     {1576, same_as_base<1245>, "<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER <ts_part_block_clause> "},
     {1577, same_as_base<1245>, "<ts_part_spec> ::= PART UNSIGNED_INTEGER "},
     {1578, same_as_base<1245>, "<ts_part_spec> ::= PARTITION UNSIGNED_INTEGER "},
@@ -198,12 +374,21 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1700, type_as<DATA_TYPE_CLOB, INT_MAX>, "<data_type> ::= XML "},
     {1702, type_as<DATA_TYPE_CLOB, INT_MAX>, "<udf_data_type> ::= XML "},
     {1703, type_as<DATA_TYPE_CHAR, 1>, "<bit_data_type> ::= BINARY "},
-    {1704, type_code_as<DATA_TYPE_CHAR>, "<bit_data_type> ::= BINARY LEFT_PAREN <length> RIGHT_PAREN "},
-    {1705, type_code_as<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= VARBINARY LEFT_PAREN <length> RIGHT_PAREN "},
-    {1706, type_code_as<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= BINARY VARYING LEFT_PAREN <length> RIGHT_PAREN "},
+    {1704, binary_with_length<DATA_TYPE_CHAR, T_BINARY>, "<bit_data_type> ::= BINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1705, binary_with_length<DATA_TYPE_VARCHAR, T_VARBINARY>, "<bit_data_type> ::= VARBINARY LEFT_PAREN <length> RIGHT_PAREN "},
+    {1706, binary_with_length<DATA_TYPE_VARCHAR, T_VARYING>, "<bit_data_type> ::= BINARY VARYING LEFT_PAREN <length> RIGHT_PAREN "},
     {1707, type_as<DATA_TYPE_VARCHAR, 40>, "<bit_data_type> ::= ROWID "},
     {1708, bit_data_column, "<ddl_col_name_defn> ::= <col_name> <bit_data_type> "},
     {1710, as_base<1326>, "<create_type_stmt> ::= <create_type> <distinct_type_name> AS <bit_data_type> <bit_data_clause> <with_comparisons_clause> "},
+
+    // Columns whose value is generated: NOT NULL, with a generated default.
+    {1721, generated_value_column, "<generated_clause> ::= <generated_kind> AS IDENTITY "},
+    {1722, generated_value_column, "<generated_clause> ::= <generated_kind> AS IDENTITY LEFT_PAREN <identity_options> RIGHT_PAREN "},
+    {1723, generated_value_column, "<generated_clause> ::= <generated_kind> FOR EACH ROW ON UPDATE AS ROW CHANGE TIMESTAMP "},
+    {1725, generated_value_column, "<generated_clause> ::= <generated_kind> AS ROW BEGIN "},
+    {1726, generated_value_column, "<generated_clause> ::= <generated_kind> AS ROW END "},
+    // A LOB table space: the type of a table space for long data.
+    {1569, type_of_table_space<TS_LONG>, "<datapool_type> ::= LOB "},
 
     // Defaults of the registers of the user: the letter of USER.
     {1745, same_as_base<692>, "<special_register> ::= SESSION_USER "},
@@ -261,6 +446,50 @@ extern const CurrentRuleAction zp_current_rule_actions[] = {
     {1441, count<ZP_UNMODELLED_ALTER_TABLESPACE>, "<product_specific_schema_manip_stmt> ::= <alter_datapool_stmt> "},
     {1442, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_datapool_stmt> "},
     {1474, count<ZP_UNMODELLED_SET>, "<product_specific_DML_stmt> ::= <set_path_stmt> "},
+
+    // The forms of today's job streams: indexes.
+    {2067, same_as_base<1361>, "<ix_partition> ::= PARTITION UNSIGNED_INTEGER "},
+    {2068, same_as_base<1361>, "<ix_partition> ::= PARTITION UNSIGNED_INTEGER <yox_block_clause_list> "},
+    {2069, same_as_base<1361>, "<ix_partition> ::= PART UNSIGNED_INTEGER "},
+    {2070, same_as_base<1361>, "<ix_partition> ::= PART UNSIGNED_INTEGER <yox_block_clause_list> "},
+    {2071, index_key<1396>, "<index_col_defn> ::= <index_key> "},
+    {2072, index_key<1397>, "<index_col_defn> ::= <index_key> ASC "},
+    {2073, index_key<1398>, "<index_col_defn> ::= <index_key> DESC "},
+    {2074, same_as_base<1396>, "<index_col_defn> ::= <unreserved_keyword> "},
+    {2075, same_as_base<1397>, "<index_col_defn> ::= <unreserved_keyword> ASC "},
+    {2076, same_as_base<1398>, "<index_col_defn> ::= <unreserved_keyword> DESC "},
+    {2077, note_index_key, "<index_key> ::= <value_expr> "},
+    {2078, expect_words<4, regenerate>, "<alter_index_stmt> ::= ALTER INDEX <name> REGULAR_IDENTIFIER "},
+    // Storage groups and table spaces.
+    {2086, expect_words<1, storage_classes>, "<sms_class_clause> ::= REGULAR_IDENTIFIER <identifier> "},
+    {2088, same_as_base<1341>, "<yox_free_clause> ::= PCTFREE UNSIGNED_INTEGER FOR UPDATE UNSIGNED_INTEGER "},
+    // Tables.
+    {2093, period_words, "<period_defn> ::= REGULAR_IDENTIFIER REGULAR_IDENTIFIER LEFT_PAREN <col_name> COMMA <col_name> RIGHT_PAREN "},
+    {2094, large_object<DATA_TYPE_CLOB>, "<lob_type> ::= CHARACTER LARGE REGULAR_IDENTIFIER LEFT_PAREN <lob_length> RIGHT_PAREN "},
+    {2095, large_object<DATA_TYPE_CLOB>, "<lob_type> ::= CHAR LARGE REGULAR_IDENTIFIER LEFT_PAREN <lob_length> RIGHT_PAREN "},
+    {2096, large_object<DATA_TYPE_BLOB>, "<lob_type> ::= BINARY LARGE REGULAR_IDENTIFIER LEFT_PAREN <lob_length> RIGHT_PAREN "},
+    {2104, versioning_words, "<alter_table_action> ::= ADD REGULAR_IDENTIFIER USE REGULAR_IDENTIFIER TABLE <table_name> "},
+    {2109, access_control_words, "<alter_table_action> ::= REGULAR_IDENTIFIER ROW REGULAR_IDENTIFIER CONTROL "},
+    {2110, access_control_words, "<alter_table_action> ::= REGULAR_IDENTIFIER COLUMN REGULAR_IDENTIFIER CONTROL "},
+    // Other objects.
+    {2113, count<ZP_UNMODELLED_CREATE_ROLE>, "<product_specific_schema_defn_stmt> ::= <create_role_stmt> "},
+    {2114, count<ZP_UNMODELLED_CREATE_ALIAS>, "<product_specific_schema_defn_stmt> ::= <create_sequence_alias_stmt> "},
+    {2120, count<ZP_UNMODELLED_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_object_stmt> "},
+    {2121, count<ZP_UNMODELLED_COMMENT>, "<product_specific_schema_manip_stmt> ::= <uncalled_comment_stmt> "},
+    {2133, expect_words<1, signal>, "<signal_stmt> ::= REGULAR_IDENTIFIER SQLSTATE CHAR_STRING_LITERAL LEFT_PAREN CHAR_STRING_LITERAL RIGHT_PAREN "},
+    {2134, expect_words<1, signal>, "<signal_stmt> ::= REGULAR_IDENTIFIER SQLSTATE CHAR_STRING_LITERAL SET MESSAGE_TEXT EQUALS_OPERATOR CHAR_STRING_LITERAL "},
+    // Privileges.
+    {2135, expect_words<1, privilege_words>, "<action> ::= REGULAR_IDENTIFIER "},
+    {2149, expect_words<1, jar>, "<usable_object_name> ::= REGULAR_IDENTIFIER <object_name_list> "},
+    {2155, dependents_words, "<revoke_dependents> ::= NOT REGULAR_IDENTIFIER REGULAR_IDENTIFIER PRIVILEGES "},
+    // Base keywords as names in ORDER BY and in the column list of INSERT:
+    // the name rule's action, as for the identifier the base reads there.
+    {2158, same_as_base<32>, "<sort_key> ::= <base_keyword_name> "},
+    {2163, same_as_base<32>, "<insert_col_name> ::= <base_keyword_name> "},
+
+    // Values out of their range and missing lengths.
+    {2190, missing_length<DATA_TYPE_VARCHAR>, "<char_string_type> ::= VARCHAR "},
+    {2191, missing_length<DATA_TYPE_VARCHAR>, "<bit_data_type> ::= VARBINARY "},
 };
 
 extern const int zp_current_rule_action_count =

@@ -29,19 +29,23 @@ enum ZpUnmodelledKind {
     ZP_UNMODELLED_ALTER_DATABASE,
     ZP_UNMODELLED_ALTER_STOGROUP,
     ZP_UNMODELLED_ALTER_SEQUENCE,
+    ZP_UNMODELLED_CREATE_ALIAS, /* of a sequence */
     ZP_UNMODELLED_CREATE_AUXILIARY_TABLE,
+    ZP_UNMODELLED_CREATE_ROLE,
     ZP_UNMODELLED_CREATE_SEQUENCE,
     ZP_UNMODELLED_DROP,
     ZP_UNMODELLED_RENAME,
     ZP_UNMODELLED_GRANT,
     ZP_UNMODELLED_REVOKE,
+    ZP_UNMODELLED_COMMENT, /* on an object no comment call takes */
     ZP_UNMODELLED_SET,
     ZP_UNMODELLED_COMMIT,
     ZP_UNMODELLED_ROLLBACK,
     ZP_UNMODELLED_KIND_COUNT
 };
 
-/* Forgets the counts: at the start of every run. */
+/* Forgets the counts, and the clauses the checks have seen: at the start of
+ * every run. */
 void zp_unmodelled_reset();
 /* The statements of one kind counted since the last reset. */
 int zp_unmodelled_count(ZpUnmodelledKind kind);

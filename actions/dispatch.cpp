@@ -3,14 +3,15 @@
 // its operands and runs the rule's action.
 #include "actions/dispatch.h"
 
-#include <stdlib.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
 #include "actions/actions.h"
 #include "actions/current_actions.h"
+#include "actions/current_checks.h"
 #include "actions/events_internal.h"
 #include "lexer/source.h"
 #include "parser/tables.h"
@@ -53,6 +54,10 @@ static Token_* copy_end = nullptr;
 static int copy_count = 0;
 
 static const Token_* follow_of_reduction = nullptr;
+// The slot of the token shifted last: while a reduction's action runs, the
+// last token of its phrase (of a phrase that is not empty) is what the slot
+// holds, its record or the lasting copy made of it since; -1 for none.
+static int last_shifted_slot = -1;
 static ZpActionObserver observer = nullptr;
 
 void zp_set_action_observer(ZpActionObserver o) { observer = o; }
@@ -60,6 +65,14 @@ void zp_set_action_observer(ZpActionObserver o) { observer = o; }
 const char* zp_reduction_follow_text() {
     return follow_of_reduction != nullptr && follow_of_reduction->text != nullptr
                ? zp_token_source_start(follow_of_reduction)
+               : nullptr;
+}
+
+const Token_* zp_reduction_follow() { return follow_of_reduction; }
+
+const Token_* zp_reduction_last_token() {
+    return last_shifted_slot >= 0 && last_shifted_slot < value_capacity
+               ? value_stack[last_shifted_slot]
                : nullptr;
 }
 
@@ -122,9 +135,13 @@ void zp_values_free() {
     block_count = block_capacity = 0;
     copy_next = copy_end = nullptr;
     copy_count = 0;
+    last_shifted_slot = -1;
 }
 
-void zp_values_reset() { value_top = -1; }
+void zp_values_reset() {
+    value_top = -1;
+    last_shifted_slot = -1;
+}
 
 static void __attribute__((noinline)) new_copy_block() {
     // A missing copy would silently drop a name from the model. Room in the
@@ -174,6 +191,7 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
     if (!slot_in_stack(slot)) return copy_count;
     value_top = static_cast<short>(slot);
     value_stack[slot] = new_token_copy(token);
+    last_shifted_slot = slot;
     if (observer != nullptr) observer(0, token);
     return copy_count;
 }
@@ -192,6 +210,9 @@ struct ActionTable {
     RuleEntry base[ZP_ANY_RULE_COUNT + 1] = {};
     RuleEntry current[ZP_ANY_RULE_COUNT + 1] = {};
     bool traced_without[ZP_ANY_RULE_COUNT + 1] = {};  // acts, traced as without an action
+    // The current set's rules whose reduction its checks see, with an
+    // action or without one.
+    bool checked[ZP_ANY_RULE_COUNT + 1] = {};
     ActionTable() {
         add(zp_table_rule_actions, zp_table_rule_action_count, true);
         add(zp_key_rule_actions, zp_key_rule_action_count, true);
@@ -202,6 +223,7 @@ struct ActionTable {
         for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
         for (int i = 0; i < zp_current_rule_action_count; ++i)
             current[zp_current_rule_actions[i].rule] = {zp_current_rule_actions[i].perform, false};
+        for (int rule = 1; rule <= ZP_ANY_RULE_COUNT; ++rule) checked[rule] = zp_current_checks_rule(rule);
     }
     void add(const RuleAction* actions, int count, bool quiet) {
         for (int i = 0; i < count; ++i) base[actions[i].rule] = {actions[i].perform, quiet};
@@ -211,6 +233,26 @@ static const ActionTable action_table;
 
 static inline const RuleEntry* actions_of_run() {
     return zp_tables.action == zp_current_tables.action ? action_table.current : action_table.base;
+}
+
+// The current set checks the actions of some rules before they run, and sees
+// some rules without an action (current_checks.cpp).
+static inline bool checked(const RuleEntry* by_rule, int rule) {
+    return by_rule == action_table.current && action_table.checked[rule];
+}
+
+static inline bool admitted(const RuleEntry* by_rule, short rule, Token_* const* operands) {
+    return !checked(by_rule, rule) || zp_current_admits(rule, operands);
+}
+
+Token_* zp_value_below(Token_* const* operand, int k) {
+    if (value_stack == nullptr || operand == nullptr || k < 1) return nullptr;
+    // Operands outside the stack (no_operands) have nothing below them.
+    const uintptr_t at = reinterpret_cast<uintptr_t>(operand + 1);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(value_stack);
+    if (at < base || at >= base + static_cast<uintptr_t>(value_capacity) * sizeof(Token_*)) return nullptr;
+    const ptrdiff_t slot = static_cast<ptrdiff_t>((at - base) / sizeof(Token_*)) - k;
+    return slot >= 0 ? value_stack[slot] : nullptr;
 }
 
 // The traced and observed form of a reduction, kept out of the common path.
@@ -244,12 +286,13 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     if (in_stack) pin_slot(lhs_slot);
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
-    ActionFn perform = actions_of_run()[rule].perform;
+    const RuleEntry* by_rule = actions_of_run();
+    ActionFn perform = by_rule[rule].perform;
     if (__builtin_expect(TRACEFLAG != 0 || observer != nullptr, 0))
         traced_reduction(rule, pTkn, perform);
-    if (perform != nullptr) {
+    if (perform != nullptr || checked(by_rule, rule)) {
         follow_of_reduction = follow;
-        perform(operands);
+        if (admitted(by_rule, rule, operands) && perform != nullptr) perform(operands);
         follow_of_reduction = nullptr;
     }
     if (zp_events_running) zp_events_reduced(rule, operands);
@@ -291,6 +334,7 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
                 value_top = static_cast<short>(slot);
                 slot_records[slot] = entry.token;
                 value_stack[slot] = &slot_records[slot];
+                last_shifted_slot = slot;
             }
             continue;
         }
@@ -301,13 +345,14 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
             pTkn = in_stack ? value_stack[slot] : nullptr;
         else
             pTkn = in_stack ? pin_slot(slot) : nullptr;
-        if (perform != nullptr) {
+        Token_* const* operands = in_stack ? value_stack + slot - 1 : no_operands;
+        if (perform != nullptr || checked(by_rule, rule)) {
             follow_of_reduction = &entry.token;
-            perform(in_stack ? value_stack + slot - 1 : no_operands);
+            if (admitted(by_rule, static_cast<short>(rule), operands) && perform != nullptr)
+                perform(operands);
             follow_of_reduction = nullptr;
             plain = plain_path();
         }
-        if (__builtin_expect(events, 0))
-            zp_events_reduced(rule, in_stack ? value_stack + slot - 1 : no_operands);
+        if (__builtin_expect(events, 0)) zp_events_reduced(rule, operands);
     }
 }

@@ -168,6 +168,8 @@ static constexpr ZpTextRule bad_string = fixed("Invalid string specification");
 static constexpr ZpTextRule too_long = fixed("Token longer than 32767 bytes");
 static constexpr ZpTextRule capped = {ZP_VALUE_TEXT, "Value too large for its field, recorded as ",
                                       ""};
+static constexpr ZpTextRule repeated = named("", " given more than once, the first one is recorded");
+static constexpr ZpTextRule out_of_range = named("Value out of range for ", "");
 
 static constexpr uint8_t deletion = ZP_DELETION_LIKE | ZP_ABSORBING;
 static constexpr uint8_t scope = ZP_STARTED_AT | ZP_LISTING_END_ONLY | ZP_SCOPE_NAME;
@@ -217,6 +219,8 @@ static constexpr CodeRow message_codes[] = {
      {plain, fixed("Keyword used as identifier"), default_text, ZP_CARET_AT_START, '<', '>', 0}},
     {ZEB_MSG_TOKEN_TOO_LONG, {lexical, too_long, too_long, ZP_CARET_AT_START, '<', '>', 0}},
     {ZEB_MSG_VALUE_CAPPED, {plain, capped, capped, ZP_CARET_AT_START, '<', '>', 0}},
+    {ZEB_MSG_CLAUSE_REPEATED, {plain, repeated, repeated, ZP_CARET_AT_START, '<', '>', 0}},
+    {ZEB_MSG_VALUE_OUT_OF_RANGE, {plain, out_of_range, out_of_range, ZP_CARET_AT_START, '<', '>', 0}},
 };
 
 static constexpr bool rows_in_code_order() {

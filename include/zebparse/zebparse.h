@@ -56,7 +56,9 @@ enum ZebMessageCode {
     ZEB_MSG_ILLEGAL_SYMBOL = 15,    /* a byte or literal no token takes */
     ZEB_MSG_KEYWORD_AS_IDENTIFIER = 16,
     ZEB_MSG_TOKEN_TOO_LONG = 17,    /* a token longer than Token_::length holds */
-    ZEB_MSG_VALUE_CAPPED = 18       /* a value its field cannot hold: the largest recorded */
+    ZEB_MSG_VALUE_CAPPED = 18,      /* a value its field cannot hold: the largest recorded */
+    ZEB_MSG_CLAUSE_REPEATED = 19,   /* a clause given again in its list: the first recorded */
+    ZEB_MSG_VALUE_OUT_OF_RANGE = 20 /* a value outside the range of its clause */
 };
 
 #ifdef __cplusplus

@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "actions/current_checks.h"
 #include "test_dialect_harness.h"
 
 namespace {
@@ -41,6 +42,12 @@ TEST(DialectActions, EveryEntryNamesItsRule) {
             EXPECT_FALSE(has_base_action(entry.rule));
         }
     }
+}
+
+// The checks name the extension's rules by their display texts: each must
+// still be a rule of the current set.
+TEST(DialectActions, EveryRuleTheChecksNameExists) {
+    EXPECT_EQ(zp_current_checks_unresolved(), 0);
 }
 
 std::string statistics_line() {

@@ -4,11 +4,14 @@
 // place does, and gets there through the grammar, not through the recovery's
 // silent keyword-as-identifier repair.
 #include <ctype.h>
+#include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "lexer/keywords.h"
 #include "test_dialect_harness.h"
 
 namespace {
@@ -34,6 +37,20 @@ std::vector<std::string> unreserved_keywords() {
             if (!rhs.empty() && rhs.find(' ') == std::string::npos && rhs[0] != '<')
                 words.push_back(rhs);
         }
+    }
+    return words;
+}
+
+// The words of one single-terminal list of the current set's rules.
+std::vector<std::string> list_words(const char* list) {
+    std::vector<std::string> words;
+    for (int rule = ZP_RULE_COUNT + 1; rule <= zp_current_tables.rule_count; ++rule) {
+        std::string text = zp_current_tables.rule_text[rule];
+        size_t at = text.find(list);
+        if (at == std::string::npos) continue;
+        std::string rhs = text.substr(at + strlen(list));
+        if (!rhs.empty() && rhs.back() == ' ') rhs.pop_back();
+        if (!rhs.empty() && rhs.find(' ') == std::string::npos && rhs[0] != '<') words.push_back(rhs);
     }
     return words;
 }
@@ -86,6 +103,31 @@ TEST(DialectNames, EveryListedWordIsANameInEveryPosition) {
     }
 }
 
+// The words of the list that are keywords under the base too are names in
+// ORDER BY and in the column list of INSERT, by the grammar.
+TEST(DialectNames, BaseKeywordsOfTheListAreNamesInOrderByAndInsertLists) {
+    std::vector<std::string> expected;
+    for (const std::string& word : unreserved_keywords())
+        if (zp_keyword_terminal(word.data(), static_cast<long>(word.size())) != T_REGULAR_IDENTIFIER)
+            expected.push_back(word);
+    std::vector<std::string> listed = list_words("<base_keyword_name> ::= ");
+    std::sort(expected.begin(), expected.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+    const std::string source =
+        "INSERT INTO S.T (C1, PLACE) VALUES (1, 2);\n"
+        "CREATE VIEW S.V AS SELECT C1 FROM S.T ORDER BY PLACE DESC, C1;\n";
+    const dialect_test::Run plain = run(replaced(source, "PLACE", kPlainName), kCurrent);
+    ASSERT_EQ(plain.messages, 0);
+    for (const std::string& word : listed) {
+        SCOPED_TRACE(word);
+        const dialect_test::Run current = run(replaced(source, "PLACE", word), kCurrent, true);
+        EXPECT_EQ(current.messages, 0);
+        EXPECT_EQ(current.calls, replaced(plain.calls, kPlainName, word));
+        EXPECT_EQ(current.trace.find("Token class is 1 token is " + word + "\n"), std::string::npos);
+    }
+}
+
 // Under the base the same words are keywords: a name written with one goes
 // through the silent repair, class 1 in the trace.
 TEST(DialectNames, TheBaseReadsTheWordsAsKeywordsRepaired) {
@@ -96,8 +138,8 @@ TEST(DialectNames, TheBaseReadsTheWordsAsKeywordsRepaired) {
 }
 
 // Where a listed word has a meaning of its own, the current dialect keeps the
-// base's reading: VALUE in an expression is the VALUE register, HOURS after
-// an expression an interval qualifier, GROUP BY a grouping, COMMENT ON and
+// base's reading: VALUE before a parenthesis is the function, HOURS after an
+// expression an interval qualifier, GROUP BY a grouping, COMMENT ON and
 // LABEL ON statements.
 TEST(DialectNames, WordsWithAMeaningOfTheirOwnKeepIt) {
     struct Case {
@@ -105,7 +147,7 @@ TEST(DialectNames, WordsWithAMeaningOfTheirOwnKeepIt) {
         const char* rule;
     };
     const Case cases[] = {
-        {"SELECT VALUE FROM T;\n", "R167: <general_value_spec> ::= VALUE "},
+        {"SELECT VALUE(A, 0) FROM T;\n", "R1960: <keyword_function_name> ::= VALUE "},
         {"SELECT A HOURS FROM T;\n", "R525: <non_second_datetime_field> ::= HOURS "},
         {"SELECT A FROM T GROUP BY A;\n", "R392: <group_by> ::= GROUP BY "},
         {"COMMENT ON TABLE T IS 'x';\n", "R1463: <comment_stmt_hdr> ::= COMMENT ON "},

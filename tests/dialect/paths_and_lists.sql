@@ -1,0 +1,37 @@
+-- The routine path with the system path among its items, and base keywords
+-- that the tables of the pharmacy dispensing application use as column
+-- names, written in ORDER BY and in the column lists of INSERT.
+
+SET CURRENT SQLID = 'RXADM';
+
+SET CURRENT PATH = SYSTEM PATH, RX, 'RXAPP';
+
+SET CURRENT PATH = CURRENT PATH, RXHIST;
+
+SET PATH = RX, SYSTEM PATH;
+
+CREATE TABLE RX.ITEM_TYPE
+   (TYPE          CHAR(2)       NOT NULL,
+    NAME          VARCHAR(40)   NOT NULL,
+    LABEL         VARCHAR(20),
+    SIZE          SMALLINT,
+    LEVEL         SMALLINT,
+    COMMENT       VARCHAR(254),
+    PRIMARY KEY (TYPE))
+  IN RXDB01.RXTS01;
+
+INSERT INTO RX.ITEM_TYPE (TYPE, NAME, LABEL, SIZE, LEVEL, COMMENT)
+  VALUES ('TB', 'TABLETS', 'TAB', 28, 1, 'Solid oral forms');
+
+INSERT INTO RX.ITEM_TYPE (TYPE, NAME) VALUES ('LQ', 'LIQUIDS');
+
+CREATE VIEW RX.ITEM_TYPE_V (ITEM_TYPE, ITEM_NAME) AS
+  SELECT IT.TYPE, IT.NAME
+    FROM RX.ITEM_TYPE IT
+    ORDER BY NAME, TYPE DESC;
+
+DECLARE RXC1 CURSOR FOR
+  SELECT IT.NAME, IT.LEVEL FROM RX.ITEM_TYPE IT
+    ORDER BY LEVEL DESC, NAME;
+
+COMMIT;

@@ -1,0 +1,1 @@
+-- zebparse --dialect=current --calls --stats source=tests/dialect/dba_jobstream.sql

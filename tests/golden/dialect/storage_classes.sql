@@ -1,0 +1,1 @@
+-- zebparse --dialect=current --calls source=tests/dialect/storage_classes.sql
