@@ -505,6 +505,19 @@ void statement_kind(Token_* const*) {
     zp_events_note_kind(kind);
 }
 
+// A statement of a kind whose other forms define their object by their
+// calls, in a form that makes none.
+template <int kind>
+void uncalled_statement_kind(Token_* const*) {
+    zp_events_note_kind(kind);
+    zp_events_note_no_calls();
+}
+
+template <int kind>
+void dropped_by_name(Token_* const* op) {
+    zp_events_object_dropped(kind, zebcreator, zebname, op[1]);
+}
+
 void tablespace_dropped(Token_* const* op) {
     zp_events_object_dropped(ZEB_OBJECT_TABLESPACE, zebcreator, zebname, op[1]);
 }
@@ -584,6 +597,20 @@ extern const CurrentRuleAction zp_current_event_rules[] = {
     {1810, alteration_table_flag<TABLE_AUDIT_ALL>, "<alter_table_action> ::= AUDIT ALL "},
     {1811, alteration_data_type<false>, "<alter_col_action> ::= SET DATA TYPE <data_type> "},
     {1812, alteration_data_type<true>, "<alter_col_action> ::= SET DATA TYPE <bit_data_type> "},
+
+    // The forms of today's job streams.
+    {2113, statement_kind<ZEB_STATEMENT_CREATE_OTHER>, "<product_specific_schema_defn_stmt> ::= <create_role_stmt> "},
+    {2114, uncalled_statement_kind<ZEB_STATEMENT_CREATE_ALIAS>, "<product_specific_schema_defn_stmt> ::= <create_sequence_alias_stmt> "},
+    {2120, statement_kind<ZEB_STATEMENT_DROP>, "<product_specific_schema_manip_stmt> ::= <drop_object_stmt> "},
+    {2121, uncalled_statement_kind<ZEB_STATEMENT_COMMENT>, "<product_specific_schema_manip_stmt> ::= <uncalled_comment_stmt> "},
+    {2117, dropped_by_name<ZEB_OBJECT_DISTINCT_TYPE>, "<drop_object_stmt> ::= DROP TYPE <distinct_type_name> "},
+    {2104, alteration_action, "<alter_table_action> ::= ADD REGULAR_IDENTIFIER USE REGULAR_IDENTIFIER TABLE <table_name> "},
+    {2105, alteration_action, "<alter_table_action> ::= ADD <period_defn> "},
+    {2106, alteration_action, "<alter_table_action> ::= RENAME COLUMN <col_name> TO <col_name> "},
+    {2107, alteration_action, "<alter_table_action> ::= VALIDPROC <identifier> "},
+    {2108, alteration_action, "<alter_table_action> ::= VALIDPROC NULL "},
+    {2109, alteration_action, "<alter_table_action> ::= REGULAR_IDENTIFIER ROW REGULAR_IDENTIFIER CONTROL "},
+    {2110, alteration_action, "<alter_table_action> ::= REGULAR_IDENTIFIER COLUMN REGULAR_IDENTIFIER CONTROL "},
 };
 
 extern const int zp_current_event_rule_count =

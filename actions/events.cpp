@@ -58,6 +58,7 @@ struct OpenStatement {
     uint64_t before_last = 0;
     int kind = -1;
     bool modelled = false;
+    bool no_calls = false;  // a form of its kind that makes no call
 };
 
 OpenStatement statement;
@@ -189,7 +190,7 @@ void end_statement(const Token_* first_token, const Token_* last_token) {
         last = statement.before_last;
     if (last < start) last = start;
     const int kind = statement.kind >= 0 ? statement.kind : ZEB_STATEMENT_OTHER;
-    const bool modelled = statement.modelled || defines_by_calls(kind);
+    const bool modelled = statement.modelled || (defines_by_calls(kind) && !statement.no_calls);
     const int outcome =
         messages_within(start, extent > last ? extent : last) ? ZEB_STATEMENT_REPAIRED
                                                               : ZEB_STATEMENT_CLEAN;
@@ -338,6 +339,8 @@ void zp_events_reduced(int rule, Token_* const* operand) {
 }
 
 void zp_events_note_modelled() { statement.modelled = true; }
+
+void zp_events_note_no_calls() { statement.no_calls = true; }
 
 void zp_events_note_kind(int kind) {
     if (statement.kind < 0) statement.kind = kind;

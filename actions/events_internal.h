@@ -53,6 +53,10 @@ extern const int zp_current_event_rule_count;
 void zp_events_note_modelled();
 /* The statement kind noted by a reaction (first one wins). */
 void zp_events_note_kind(int kind);
+/* The statement is of a kind that defines its object by its calls, but in
+ * a form that makes none (COMMENT ON a sequence): not modelled unless it
+ * reaches the model otherwise. */
+void zp_events_note_no_calls();
 /* Reactions shared with the current set's list. */
 void zp_events_object_dropped(int kind, const char* qualifier, const char* name,
                               const Token_* first);

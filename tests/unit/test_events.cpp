@@ -246,6 +246,23 @@ TEST(ObjectEvents, StorageDropsAndRenamesOfTheCurrentDialect) {
               "== RENAME 6-6 clean modelled\n");
 }
 
+// The forms of today's job streams: their kinds, a type dropped, and the
+// forms that make no call of a kind whose other forms do.
+TEST(ObjectEvents, NewerFormsOfTheCurrentDialect) {
+    EXPECT_EQ(events_of("DROP TYPE PAY.MONEY;\n"
+                        "CREATE ROLE AUDITORS;\n"
+                        "DROP ROLE AUDITORS;\n"
+                        "CREATE ALIAS PAY.NEXTNO FOR SEQUENCE PAY.SEQ1;\n"
+                        "COMMENT ON SEQUENCE PAY.SEQ1 IS 'x';\n",
+                        kCurrent),
+              "dropped DISTINCT TYPE PAY.MONEY line 1\n"
+              "== DROP 1-1 clean modelled\n"
+              "== CREATE 2-2 clean\n"
+              "== DROP 3-3 clean\n"
+              "== CREATE ALIAS 4-4 clean\n"
+              "== COMMENT ON 5-5 clean\n");
+}
+
 // A distinct type is told at the end of its statement, with or without a
 // CREATE TABLE after it; the workspace still hands it to the next one.
 TEST(DistinctTypeEvents, AtTheEndOfTheirStatement) {
