@@ -731,7 +731,10 @@ static ZrUsable usable_configurations() {
     return usable;
 }
 
+bool (*zr_recover_override)() = nullptr;
+
 bool zp_recover() {
+    if (zr_recover_override != nullptr) return zr_recover_override();
     zr_fill_buffer(zp_previous);
     const ZrUsable usable = usable_configurations();
     if (keyword_as_identifier()) return true;

@@ -130,4 +130,9 @@ void zr_panic_steps(const ZrUsable& usable);
 void zr_consume(int count);
 void zr_place(const Token_* records, int count, Token_* tail);
 
+/* A recovery entry that the tests put in place of the library's own (the
+ * reference search the differential test compares with); null: the
+ * library's. */
+extern bool (*zr_recover_override)();
+
 #endif
