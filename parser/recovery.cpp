@@ -87,7 +87,10 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
     }
     while (pos < limit) {
         int kind = (pos == position - 1) ? symbol : zr_kinds[pos];
-        int act = zr_lookup(trial.at(trial.top), kind, pos + 1);
+        int state = trial.at(trial.top);
+        // What the state does not take, no reduction makes it take.
+        if (!zr_takes(state, kind)) return pos;
+        int act = zr_lookup(state, kind, pos + 1);
         if (zr_is_reduce(act)) {
             if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) return pos;
         } else if (act == zp_tables.accept_action) {
@@ -105,6 +108,65 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
         }
     }
     return limit;
+}
+
+// Follows lookahead rows as zr_lookup does, noting the furthest position read.
+static int lookup_noting(int state, int kind, int after, int* furthest) {
+    int value = zp_row_entry(state, kind);
+    for (int i = after; value > zp_tables.shift_reduce_max; ++i) {
+        int next = ZP_END_OF_INPUT;
+        if (i < ZR_BUFFER_SIZE) {
+            next = zr_kinds[i];
+            if (i > *furthest) *furthest = i;
+        }
+        value = zp_row_entry(value - zp_tables.error_action, next);
+    }
+    return value;
+}
+
+int zr_parse_check_reads(const uint16_t* states, int top, int symbol, int position, int* furthest,
+                         bool* anywhere) {
+    *anywhere = false;
+    *furthest = position - 1;
+    ZrTrial trial(states, top);
+    int pos;
+    if (zr_is_nonterminal_code(symbol)) {
+        if (!trial_enter(trial, symbol)) {
+            *anywhere = true;
+            return position;
+        }
+        pos = position;
+    } else {
+        pos = position - 1;
+    }
+    while (pos < ZR_MAX_DISTANCE) {
+        int kind = symbol;
+        if (pos != position - 1) {
+            kind = zr_kinds[pos];
+            if (pos > *furthest) *furthest = pos;
+        }
+        int state = trial.at(trial.top);
+        int act = zr_takes(state, kind) ? lookup_noting(state, kind, pos + 1, furthest)
+                                        : zp_tables.error_action;
+        if (zr_is_reduce(act)) {
+            if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) break;
+        } else if (act == zp_tables.accept_action) {
+            return ZR_MAX_DISTANCE;
+        } else if (act == zp_tables.error_action) {
+            break;
+        } else if (act < zp_tables.accept_action) {
+            if (!trial.push(act)) return pos;
+            ++pos;
+        } else {
+            int rule = act - zp_tables.error_action;
+            if (!trial_reduce(trial, rule, zp_tables.rule_length[rule] - 1, nullptr)) break;
+            ++pos;
+        }
+    }
+    // Failed at a token before the maximum distance: the same configuration
+    // and kinds fail alike at any position.
+    *anywhere = pos < ZR_MAX_DISTANCE;
+    return pos;
 }
 
 // ---------------------------------------------------------------------------
@@ -206,14 +268,24 @@ static const short not_keywords[] = {
     T_EOLN, T_ERROR_TERMINAL, T_COMMENT_STRING, T_NOTHING,
 };
 
+uint64_t zr_takes_bits[static_cast<size_t>(ZP_ANY_STATE_COUNT + 1) * ZR_TAKES_WORDS];
+
 static void classify_symbols() {
     if (classified == zp_tables.grammar) return;
     classified = zp_tables.grammar;
+    memset(zr_takes_bits, 0, sizeof zr_takes_bits);
+    for (int number = 1; number <= zp_tables.state_count; ++number) {
+        uint64_t* row = &zr_takes_bits[static_cast<size_t>(number) * ZR_TAKES_WORDS];
+        for (const int16_t* t = &zp_tables.action_symbols[zp_tables.action_symbols_start[number]]; *t != 0; ++t)
+            row[*t >> 6] |= uint64_t{1} << (*t & 63);
+    }
     memset(symbol_is_nonterminal, 0, sizeof symbol_is_nonterminal);
     for (int rule = 1; rule <= zp_tables.rule_count; ++rule) symbol_is_nonterminal[zr_lhs(rule)] = true;
     for (int s = 1; s <= zp_tables.symbol_count; ++s) symbol_is_keyword[s] = !symbol_is_nonterminal[s];
     for (short s : not_keywords) symbol_is_keyword[s] = false;
 }
+
+void zr_classify_symbols() { classify_symbols(); }
 
 bool zr_is_keyword_terminal(int kind) {
     classify_symbols();
@@ -544,6 +616,7 @@ static void distance_check(Repair& repair, uint16_t* states, int top, int p) {
 // primary repair found (distance D).
 static bool secondary_check(uint16_t* states, int top, int p, int D) {
     for (int q = top - 1; q >= 0; --q) {
+        if (!zr_takes(states[q], zr_kinds[p])) continue;
         int d = zr_parse_check(states, q, zr_kinds[p], p + 1);
         if (d - p + 1 > ZR_MIN_DISTANCE && d > D) return true;
     }
@@ -738,6 +811,11 @@ bool zp_recover() {
     zr_fill_buffer(zp_previous);
     const ZrUsable usable = usable_configurations();
     if (keyword_as_identifier()) return true;
+    if (msgcnt >= ZP_MAX_MESSAGES) {
+        if (zp_current->kind == ZP_END_OF_INPUT) return false;
+        zr_skip_to_statement(usable);
+        return true;
+    }
     if (primary_phase(usable)) return true;
     if (zr_secondary_phase(usable)) return true;
     if (zp_current->kind == ZP_END_OF_INPUT) {

@@ -50,6 +50,22 @@ bool zr_is_keyword_terminal(int kind);
 /* How much a token's text resembles a display name, 0 to 10. */
 int zr_similarity(const char* name, int name_length, const char* text, int text_length);
 
+/* Whether the state with base `state` has an action other than error on the
+ * terminal `kind` (its action-symbol list, which the generator makes from the
+ * shifts and the lookahead sets of its reductions). A terminal the state
+ * does not take can never be shifted from it, not even after the state's
+ * default reductions: a trial that meets it there fails at it. */
+extern uint64_t zr_takes_bits[];
+enum { ZR_TAKES_WORDS = (ZP_ANY_SYMBOL_COUNT + 64) / 64 };
+inline bool zr_takes(int state, int kind) {
+    if (static_cast<unsigned>(kind) > static_cast<unsigned>(zp_tables.symbol_count)) return false;
+    const uint64_t* row = &zr_takes_bits[static_cast<size_t>(zr_state_number(state)) * ZR_TAKES_WORDS];
+    return (row[kind >> 6] >> (kind & 63)) & 1u;
+}
+/* Builds the table of the run's table set (and the symbol classes); cheap
+ * when the set is the one it was built for. */
+void zr_classify_symbols();
+
 /* Trial configuration: copy-on-write view of a stack. Positions up to `low`
  * are read from the configuration, higher ones live in the temporary stack,
  * so a trial never writes a configuration. */
@@ -88,6 +104,14 @@ int zr_lookup(int state, int kind, int after);
 int zr_parse_check(const uint16_t* states, int top, int symbol, int position,
                    bool* accepted = nullptr, int limit = ZR_MAX_DISTANCE);
 
+/* The parse check with the maximum distance as its limit, which also tells
+ * the furthest buffer position it read and whether its outcome holds
+ * anywhere: a check that failed at a token before the maximum distance
+ * fails alike, as many tokens on, from any position where the same kinds
+ * stand. */
+int zr_parse_check_reads(const uint16_t* states, int top, int symbol, int position, int* furthest,
+                         bool* anywhere);
+
 /* Records one message of the recovery (an error) ending at `end`, starting
  * at the location `start`, whose token's text is start_text when known. */
 void zr_report(int code, int name_index, uint32_t start, Token_* end,
@@ -123,6 +147,9 @@ void zr_storage_free();
 /* Secondary phase and panic steps (secondary.cpp). */
 bool zr_secondary_phase(const ZrUsable& usable);
 void zr_panic_steps(const ZrUsable& usable);
+/* The recovery once the message table is full: to the next statement start
+ * at once (secondary.cpp). */
+void zr_skip_to_statement(const ZrUsable& usable);
 
 /* Ring edits. zr_consume(n) consumes n tokens as the driver does; zr_place
  * puts the given records (copies, at most two) in front of `tail` through

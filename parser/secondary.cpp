@@ -75,6 +75,7 @@ static bool misplacement_search(Search& search, const uint16_t* states, int top)
     StackDeletions stack_deletions;
     for (int q = top - 1; q >= 0; --q) {
         stack_deletions.pass(q);
+        if (!zr_takes(states[q], zr_kinds[1])) continue;
         int d = check_to_last(search, states, q, zr_kinds[1], 2);
         if (d > ZR_MIN_DISTANCE &&
             d - stack_deletions.count > misplaced.distance - misplaced.deletions) {
@@ -87,6 +88,49 @@ static bool misplacement_search(Search& search, const uint16_t* states, int top)
     return changed;
 }
 
+// Per candidate of a state, the state it enters.
+static int entered[ZP_ANY_NONTERMINAL_COUNT + 1];
+
+// The last outcome of each check of the search at one stack position, with
+// the kinds it read: the checks at the next buffer positions often read the
+// same kinds (a run of names, of commas, of one operator) and then come out
+// alike.
+namespace {
+enum { REMEMBERED_KINDS = 12 };
+struct Remembered {
+    int length;  // kinds read from the check's position on; -1 for none kept
+    int symbol;
+    int consumed;
+    short kinds[REMEMBERED_KINDS];
+};
+}  // namespace
+static Remembered remembered[ZP_ANY_NONTERMINAL_COUNT + 2];
+
+static int remembered_check(Remembered& r, const Search& search, const uint16_t* states, int top,
+                            int symbol, int position) {
+    int d;
+    bool same = r.length >= 0 && r.symbol == symbol && position + r.length <= ZR_BUFFER_SIZE;
+    for (int k = 0; same && k < r.length; ++k) same = r.kinds[k] == zr_kinds[position + k];
+    if (same) {
+        d = position + r.consumed;
+        if (d > ZR_MAX_DISTANCE) d = ZR_MAX_DISTANCE;
+    } else {
+        int furthest;
+        bool anywhere;
+        d = zr_parse_check_reads(states, top, symbol, position, &furthest, &anywhere);
+        int length = furthest - position + 1;
+        if (anywhere && length >= 0 && length <= REMEMBERED_KINDS) {
+            r.length = length;
+            r.symbol = symbol;
+            r.consumed = d - position;
+            memcpy(r.kinds, &zr_kinds[position], length * sizeof(short));
+        } else {
+            r.length = -1;
+        }
+    }
+    return d == ZR_MAX_DISTANCE ? search.last_index : d;
+}
+
 static bool sequence_search(Search& search, const uint16_t* states, int top) {
     SecondaryRepair& fix = search.fix;
     const int last_index = search.last_index;
@@ -97,9 +141,20 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
         const int stack_deletions = deleted.count;
         const int16_t* candidates =
             &zp_tables.nonterminal_candidates[zp_tables.nonterminal_candidates_start[zr_state_number(states[q])]];
+        // The state each candidate enters (0: none; a goto-reduce is left to
+        // the parse check): a candidate whose state does not take the token
+        // after it gets no further than that token.
+        int entered_count = 0;
+        for (const int16_t* n = candidates; *n != 0; ++n) {
+            int target = zp_goto_lookup(states[q], *n);
+            remembered[entered_count].length = -1;
+            entered[entered_count++] = zr_is_reduce(target) ? -1 : target;
+        }
+        Remembered& deletion = remembered[entered_count];
+        deletion.length = -1;
         for (int i = 1; i <= last_index - 2 && fix.deletions >= stack_deletions + i - 1; ++i) {
             // Positions 1 .. i - 1 deleted.
-            int d = check_to_last(search, states, q, zr_kinds[i], i + 1);
+            int d = zr_takes(states[q], zr_kinds[i]) ? remembered_check(deletion, search, states, q, zr_kinds[i], i + 1) : i;
             if (d - i + 1 > ZR_MIN_DISTANCE) {
                 int k = stack_deletions + i - 1;
                 int gain = fix.distance - fix.deletions;
@@ -113,9 +168,11 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
                 }
             }
             // The same stretch replaced by a nonterminal.
-            for (const int16_t* n = candidates; *n != 0; ++n) {
-                int s = zp_tables.symbol_count + *n;
-                d = check_to_last(search, states, q, s, i);
+            for (int c = 0; c < entered_count; ++c) {
+                int state = entered[c];
+                if (state == 0 || (state > 0 && !zr_takes(state, zr_kinds[i]))) continue;
+                int s = zp_tables.symbol_count + candidates[c];
+                d = remembered_check(remembered[c], search, states, q, s, i);
                 if (d - i + 1 > ZR_MIN_DISTANCE) {
                     int k = stack_deletions + i - 1;
                     if (k < fix.deletions || d - k > fix.distance - fix.deletions) {
@@ -499,3 +556,40 @@ void zr_panic_steps(const ZrUsable& usable) {
     resume_configuration(usable);
     zr_consume(i);
 }
+
+// ---------------------------------------------------------------------------
+// Once the message table is full nothing more can be reported, and a search
+// for the best repair would buy nothing a user sees: the parse skips at once
+// to the next statement start, a statement keyword at the start of a line
+// or after a SEMICOLON, discarding the broken statement as the panic steps
+// do.
+
+static bool starts_statement(int position) {
+    switch (zr_kinds[position]) {
+    case T_CREATE: case T_ALTER: case T_DROP: case T_GRANT: case T_REVOKE: case T_COMMENT:
+    case T_LABEL: case T_SET: case T_COMMIT: case T_RENAME: case T_DECLARE:
+        return zr_buffer[position]->line_break || zr_kinds[position - 1] == T_SEMICOLON;
+    default:
+        return false;
+    }
+}
+
+void zr_skip_to_statement(const ZrUsable& usable) {
+    resume_configuration(usable);
+    int level = statement_level(zp_state_stack, zp_state_top);
+    // With nothing to discard on the stack, at least one token goes, so
+    // that the parse moves on.
+    int first = usable.state_stack && zp_state_top > level ? 1 : 2;
+    zp_state_top = static_cast<short>(level);
+    for (;;) {
+        for (int r = first; r < ZR_BUFFER_SIZE; ++r)
+            if (zr_kinds[r] == ZP_END_OF_INPUT || starts_statement(r)) {
+                zr_consume(r - 1);
+                return;
+            }
+        zr_consume(ZR_BUFFER_SIZE - 2);
+        zr_fill_buffer(zp_previous);
+        first = 1;
+    }
+}
+
