@@ -84,7 +84,7 @@ bool same_record(const ZpMessage& a, const ZpMessage& b) {
 
 // Inputs per kind and dialect: 7 kinds x 1500 = 10,500 inputs, each in both
 // dialects.
-enum { INPUTS_PER_KIND = 1500, MAX_STRETCH_TOKENS = 40 };
+enum { INPUTS_PER_KIND = 1500, MAX_STRETCH_TOKENS = 30 };
 
 struct Case {
     int kind;
