@@ -497,6 +497,41 @@ static void restart_statement(const ZrUsable& usable, int r, const Token_* start
     zr_consume(r - 1);
 }
 
+// A panic step works on the stacks the first one found, which no step
+// changes, and on the buffer it moved to: its outcome is a function of the
+// buffer's kinds and of how the first tokens' locations compare with the
+// locations of the stack entries next to the tops (the stack deletions are
+// counted from there; the comparisons below them are between stack entries).
+// A step whose buffer matches the last step that found nothing finds nothing
+// too: a long stretch of one kind of token (a run of names) costs one search.
+namespace {
+struct FailedStep {
+    bool kept = false;
+    short kinds[ZR_BUFFER_SIZE];
+    unsigned locations = 0;
+
+    static unsigned location_relations() {
+        const int positions[] = {zp_next_top - 1, zp_state_top, zp_state_top - 1};
+        unsigned bits = 1;
+        for (int q : positions) {
+            bits <<= 2;
+            if (q < 0) continue;
+            bits |= (zp_location_stack[q] < zr_buffer[1]->location ? 1u : 0u) |
+                    (zp_location_stack[q] < zr_buffer[2]->location ? 2u : 0u);
+        }
+        return bits;
+    }
+    bool matches() const {
+        return kept && memcmp(kinds, zr_kinds, sizeof kinds) == 0 && locations == location_relations();
+    }
+    void keep() {
+        memcpy(kinds, zr_kinds, sizeof kinds);
+        locations = location_relations();
+        kept = true;
+    }
+};
+}  // namespace
+
 void zr_panic_steps(const ZrUsable& usable) {
     // With the current token ending a statement, the stretch begins after it
     // and so may the next statement.
@@ -512,12 +547,14 @@ void zr_panic_steps(const ZrUsable& usable) {
     // the secondary phase does not take up.
     enum { LATE = ZR_MAX_DISTANCE - ZR_MIN_DISTANCE };
     int r = find_statement_start(usable, first, ZR_PANIC_STEP + 1);
+    FailedStep failed;
     while (r == 0 && zr_kinds[ZR_BUFFER_SIZE - 1] != ZP_END_OF_INPUT) {
         Token_* tail = zr_buffer[ZR_PANIC_STEP + 1];
         zr_consume(ZR_PANIC_STEP);
         zp_current = tail;
         zr_fill_buffer(zp_previous);
         first = 1;
+        if (failed.matches()) continue;
         r = find_statement_start(usable, 1, ZR_PANIC_STEP + 1);
         if (r >= LATE) break;
         // Copies: the repair refills the records.
@@ -534,6 +571,7 @@ void zr_panic_steps(const ZrUsable& usable) {
             return;
         }
         if (r != 0) break;  // the statement the repair did not take up
+        failed.keep();
     }
     if (r != 0) {
         restart_statement(usable, r, &start);
