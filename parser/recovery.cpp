@@ -110,8 +110,7 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
     return limit;
 }
 
-// Follows lookahead rows as zr_lookup does, noting the furthest position read.
-static int lookup_noting(int state, int kind, int after, int* furthest) {
+int zr_lookup_noting(int state, int kind, int after, int* furthest) {
     int value = zp_row_entry(state, kind);
     for (int i = after; value > zp_tables.shift_reduce_max; ++i) {
         int next = ZP_END_OF_INPUT;
@@ -146,7 +145,7 @@ int zr_parse_check_reads(const uint16_t* states, int top, int symbol, int positi
             if (pos > *furthest) *furthest = pos;
         }
         int state = trial.at(trial.top);
-        int act = zr_takes(state, kind) ? lookup_noting(state, kind, pos + 1, furthest)
+        int act = zr_takes(state, kind) ? zr_lookup_noting(state, kind, pos + 1, furthest)
                                         : zp_tables.error_action;
         if (zr_is_reduce(act)) {
             if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) break;

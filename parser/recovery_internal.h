@@ -93,6 +93,9 @@ struct ZrTrial {
 /* Action for the terminal `kind` in `state`, lookahead rows reading the
  * buffered kinds from position `after` on. */
 int zr_lookup(int state, int kind, int after);
+/* The same, raising *furthest to the furthest buffer position it read (a
+ * position past the buffer reads the end of the input and is not noted). */
+int zr_lookup_noting(int state, int kind, int after, int* furthest);
 
 /* The parse check: consumes `symbol` (a terminal standing at position - 1, or
  * a recovery-encoded nonterminal entered by its goto) and then the buffered
