@@ -614,11 +614,27 @@ static void distance_check(Repair& repair, uint16_t* states, int top, int p) {
 // True when a repair of the secondary phase would get further than the
 // primary repair found (distance D).
 static bool secondary_check(uint16_t* states, int top, int p, int D) {
+    // A range says what every position below it gives at most.
+    const bool memo = zr_memo_take(states, top);
+    ZrRangeRun run(p);
     for (int q = top - 1; q >= 0; --q) {
-        if (!zr_takes(states[q], zr_kinds[p])) continue;
-        int d = zr_parse_check(states, q, zr_kinds[p], p + 1);
+        ZrRange range;
+        if (memo && zr_memo_range_below(q, p, &range)) {
+            if (range.most > ZR_MIN_DISTANCE - 1 && p + range.most > D) return true;
+            run.note_range(q, range);
+            break;
+        }
+        if (!zr_takes(states[q], zr_kinds[p])) {
+            run.note(q, p, p);
+            continue;
+        }
+        int read;
+        bool anywhere;
+        int d = zr_parse_check_reads(states, q, zr_kinds[p], p + 1, &read, &anywhere);
         if (d - p + 1 > ZR_MIN_DISTANCE && d > D) return true;
+        run.note(q, d, read);
     }
+    if (memo) run.keep();
     ZrScopes scopes;
     scopes.buffer_position = p + 1;
     scopes.distance = D;

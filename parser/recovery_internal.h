@@ -147,6 +147,53 @@ bool zr_storage_start(int stack_capacity);
 bool zr_storage_grow(int stack_capacity);
 void zr_storage_free();
 
+/* What the searches find in the deep part of a stack, kept from one
+ * recovery to the next while that part stays the same (stack_memo.cpp).
+ * zr_memo_take makes the configuration about to be searched the reference
+ * and drops what relied on entries it changes; false when nothing can be
+ * kept (then the rest is not to be used). */
+enum {
+    ZR_MEMO_KEY = 8,  /* buffered kinds a kept result may have read */
+    /* Up to here a check that gets through fewer than the minimum distance
+     * of tokens stops before the maximum distance: what it reads and finds
+     * is the same from any such position. */
+    ZR_MEMO_LAST_POSITION = ZR_MAX_DISTANCE - ZR_MIN_DISTANCE
+};
+bool zr_memo_take(const uint16_t* states, int top);
+bool zr_memo_grow(int stack_capacity);
+void zr_memo_free();
+/* Ranges: every check on the stack cut back to a position from 0 to q,
+ * taking the buffered tokens from s on, gets through at most `most` of them
+ * (and stops before the maximum distance), reading no kind after
+ * `furthest`; those that get through the minimum distance or more are
+ * listed (position and result, highest position first) when there are few,
+ * else `listed` is -1. */
+enum { ZR_RANGE_LISTED = 4 };
+struct ZrRange {
+    int most;
+    int furthest;
+    int listed;
+    int position[ZR_RANGE_LISTED];
+    int distance[ZR_RANGE_LISTED];
+};
+bool zr_memo_range_below(int q, int s, ZrRange* range);
+/* Collects the checks of a search that goes down the stack from its top
+ * (each position with its check's result and the furthest kind it read, or
+ * the range it met) and keeps the run at the bottom once the search has got
+ * to position 0 or to a range. */
+struct ZrRangeRun {
+    int s;
+    int highest = -1;
+    ZrRange found{-1, -1, 0, {}, {}};
+    explicit ZrRangeRun(int start) : s(start) {}
+    void note(int q, int d, int furthest);
+    void note_range(int q, const ZrRange& range);
+    void keep() const;
+};
+/* The scope trial's summaries that relied on positions above `position`
+ * (scope.cpp). */
+void zr_scope_summaries_drop_above(int position);
+
 /* Secondary phase and panic steps (secondary.cpp). */
 bool zr_secondary_phase(const ZrUsable& usable);
 void zr_panic_steps(const ZrUsable& usable);

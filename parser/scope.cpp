@@ -51,7 +51,8 @@ static ZpStateSeen** state_seen = nullptr; // list head per stack position
 static int capacity = 0;
 
 // ---------------------------------------------------------------------------
-// Region summaries.
+// Region summaries (with the other results kept with the stack,
+// stack_memo.cpp).
 //
 // A node of the search is a stack position t with a state e in it (the
 // configuration's own, or the state a completed scope entered). Its local
@@ -77,9 +78,7 @@ namespace {
 enum {
     SUMMARY_KEY = 6,                // kinds a summary keeps, from b on
     SUMMARIES_PER_POSITION = 32,
-    // Up to here a check that gets no further than b + 1 stops before the
-    // maximum distance, so a summary holds for any b up to it.
-    SUMMARY_LAST_POSITION = ZR_MAX_DISTANCE - ZR_MIN_DISTANCE
+    SUMMARY_LAST_POSITION = ZR_MEMO_LAST_POSITION
 };
 struct Summary {
     uint16_t state;
@@ -95,39 +94,11 @@ struct SummaryList {
 }  // namespace
 
 static SummaryList* summaries = nullptr;  // per position, sized with the stacks
-// The stack the summaries were made on: a summary at position t holds while
-// positions 0 .. t - 1 of the configuration searched are these.
-static uint16_t* reference = nullptr;
-static int reference_top = -1;
 static int summarised_top = -1;  // highest position holding summaries
 
-static void drop_summaries_above(int position) {
+void zr_scope_summaries_drop_above(int position) {
     for (int t = summarised_top; t > position; --t) summaries[t].count = 0;
     if (summarised_top > position) summarised_top = position;
-}
-
-// Lowest position where `states` differs from the reference, up to top + 1.
-static int first_difference(const uint16_t* states, int top) {
-    int limit = (top < reference_top ? top : reference_top) + 1;
-    enum { CHUNK = 64 };
-    int m = 0;
-    while (m + CHUNK <= limit && memcmp(states + m, reference + m, CHUNK * sizeof(uint16_t)) == 0)
-        m += CHUNK;
-    while (m < limit && states[m] == reference[m]) ++m;
-    return m;
-}
-
-// Makes the reference the configuration about to be searched, dropping the
-// summaries that relied on what it changes.
-// False when there is no reference to keep (no summaries then).
-static bool take_reference(const uint16_t* states, int top) {
-    if (reference == nullptr || summaries == nullptr || top >= capacity) return false;
-    int m = first_difference(states, top);
-    if (m > top) return true;  // the same up to top: every summary still holds
-    drop_summaries_above(m);
-    memcpy(reference + m, states + m, (top - m + 1) * sizeof(uint16_t));
-    reference_top = top;
-    return true;
 }
 
 static bool key_matches(const Summary& s, int b) {
@@ -193,8 +164,7 @@ bool zr_storage_grow(int stack_capacity) {
     bool ok = zp_grow_zeroed(scope_index, capacity, stack_capacity) &&
               zp_grow_zeroed(scope_position, capacity, stack_capacity) &&
               zp_grow_zeroed(state_seen, capacity, stack_capacity) &&
-              zp_grow_zeroed(summaries, capacity, stack_capacity) &&
-              zp_grow_zeroed(reference, capacity, stack_capacity);
+              zp_grow_zeroed(summaries, capacity, stack_capacity) && zr_memo_grow(stack_capacity);
     if (ok) capacity = stack_capacity;
     return ok;
 }
@@ -210,10 +180,9 @@ void zr_storage_free() {
     if (summaries != nullptr)
         for (int t = 0; t < capacity; ++t) zp_free(summaries[t].items);
     zp_free(summaries);
-    zp_free(reference);
     summaries = nullptr;
-    reference = nullptr;
-    reference_top = summarised_top = -1;
+    summarised_top = -1;
+    zr_memo_free();
     zp_free(scope_index);
     zp_free(scope_position);
     zp_free(state_seen);
@@ -434,7 +403,7 @@ static Explored trial_at_depth(Search& search, uint16_t* states, int top, int de
 void zr_scope_trial(uint16_t* states, int top, ZrScopes& scopes) {
     const int distance = scopes.distance;
     const int depth = scopes.depth;
-    Search search{scopes, false, take_reference(states, top), false, false};
+    Search search{scopes, false, summaries != nullptr && zr_memo_take(states, top), false, false};
     trial_at_depth(search, states, top, 0);
     if (search.skipped && search.unsure) {
         // Made again as it would go without the summaries.

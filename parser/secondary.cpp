@@ -66,6 +66,15 @@ struct StackDeletions {
         if (zp_location_stack[position] < remembered) ++count;
         remembered = zp_location_stack[position];
     }
+    // Passes the positions below `passed` down to `position`, the last one
+    // passed being `passed`; one loop the compiler can vectorise.
+    void pass_down(int passed, int position) {
+        const uint32_t* locations = zp_location_stack;
+        int drops = 0;
+        for (int p = position; p < passed; ++p) drops += locations[p] < locations[p + 1];
+        count += drops;
+        remembered = locations[position];
+    }
 };
 }  // namespace
 
@@ -73,10 +82,39 @@ static bool misplacement_search(Search& search, const uint16_t* states, int top)
     SecondaryRepair& misplaced = search.misplaced;
     bool changed = false;
     StackDeletions stack_deletions;
+    // A range says what every position below it gives at most; the stack
+    // deletions only grow further down.
+    const bool memo = zr_memo_take(states, top);
+    ZrRangeRun run(1);
     for (int q = top - 1; q >= 0; --q) {
         stack_deletions.pass(q);
-        if (!zr_takes(states[q], zr_kinds[1])) continue;
-        int d = check_to_last(search, states, q, zr_kinds[1], 2);
+        ZrRange range;
+        if (memo && zr_memo_range_below(q, 1, &range) && range.listed >= 0) {
+            // Only the listed positions get far enough to count.
+            int passed = q;
+            for (int k = 0; k < range.listed; ++k) {
+                if (passed > range.position[k]) stack_deletions.pass_down(passed, range.position[k]);
+                passed = range.position[k];
+                int d = range.distance[k];
+                if (d - stack_deletions.count > misplaced.distance - misplaced.deletions) {
+                    misplaced.stack_position = range.position[k];
+                    misplaced.distance = d;
+                    misplaced.deletions = stack_deletions.count;
+                    changed = true;
+                }
+            }
+            run.note_range(q, range);
+            break;
+        }
+        if (!zr_takes(states[q], zr_kinds[1])) {
+            run.note(q, 1, 1);
+            continue;
+        }
+        int read;
+        bool anywhere;
+        int d = zr_parse_check_reads(states, q, zr_kinds[1], 2, &read, &anywhere);
+        run.note(q, d, read);
+        if (d == ZR_MAX_DISTANCE) d = search.last_index;
         if (d > ZR_MIN_DISTANCE &&
             d - stack_deletions.count > misplaced.distance - misplaced.deletions) {
             misplaced.stack_position = q;
@@ -85,6 +123,7 @@ static bool misplacement_search(Search& search, const uint16_t* states, int top)
             changed = true;
         }
     }
+    if (memo) run.keep();
     return changed;
 }
 
