@@ -390,8 +390,15 @@ void zr_place(const Token_* records, int count, Token_* tail) {
 // ---------------------------------------------------------------------------
 // Keyword-as-identifier repair: silent, and tried first.
 
+// Under the current dialect a statement keyword at the start of a line stays
+// a keyword: it begins the next statement.
+static bool begins_statement_line(int position) {
+    return zr_current_dialect() && zr_is_statement_keyword(zr_kinds[position]) &&
+           zr_buffer[position]->line_break;
+}
+
 static bool keyword_as_identifier() {
-    if (zp_next_top != -1 && zr_is_keyword_terminal(zr_kinds[2]) &&
+    if (zp_next_top != -1 && zr_is_keyword_terminal(zr_kinds[2]) && !begins_statement_line(2) &&
         zr_parse_check(zp_next_stack, zp_next_top, T_REGULAR_IDENTIFIER, 3, nullptr, 3) >= 3) {
         // The current token stays parsed; the one after it is the identifier.
         memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
@@ -403,7 +410,7 @@ static bool keyword_as_identifier() {
         identifier->kind = T_REGULAR_IDENTIFIER;
         return true;
     }
-    if (zr_is_keyword_terminal(zr_kinds[1]) &&
+    if (zr_is_keyword_terminal(zr_kinds[1]) && !begins_statement_line(1) &&
         zr_parse_check(zp_state_stack, zp_state_top, T_REGULAR_IDENTIFIER, 2, nullptr, 2) >= 2) {
         // The current token is parsed again from the state stack: what was
         // recorded for it must not reach the semantic layer twice.
@@ -822,9 +829,10 @@ static ZrUsable usable_configurations() {
 bool (*zr_recover_override)() = nullptr;
 
 bool zp_recover() {
-    if (zr_recover_override != nullptr) return zr_recover_override();
     zr_fill_buffer(zp_previous);
     const ZrUsable usable = usable_configurations();
+    if (zr_statement_mends(usable)) return true;
+    if (zr_recover_override != nullptr) return zr_recover_override();
     if (keyword_as_identifier()) return true;
     if (msgcnt >= ZP_MAX_MESSAGES) {
         if (zp_current->kind == ZP_END_OF_INPUT) return false;

@@ -201,6 +201,20 @@ void zr_panic_steps(const ZrUsable& usable);
  * at once (secondary.cpp). */
 void zr_skip_to_statement(const ZrUsable& usable);
 
+/* The statement level of a configuration: the start state, or the state
+ * entered on the list of the statements completed so far; whether a
+ * statement can begin at buffer position r from there (secondary.cpp). */
+int zr_statement_level(const uint16_t* states, int top);
+bool zr_statement_starts_at(const uint16_t* states, int level, int r);
+
+/* Where a statement begins (statement_starts.cpp): under the current
+ * dialect, an error before a statement keyword at the start of a line, or
+ * inside a query that stands as a statement; true when it was dealt with
+ * (before any search). */
+bool zr_current_dialect();
+bool zr_is_statement_keyword(int kind);
+bool zr_statement_mends(const ZrUsable& usable);
+
 /* Ring edits. zr_consume(n) consumes n tokens as the driver does; zr_place
  * puts the given records (copies, at most two) in front of `tail` through
  * the spare records and makes the first of them the current token. */

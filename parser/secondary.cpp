@@ -459,7 +459,7 @@ bool zr_secondary_phase(const ZrUsable& usable) {
 
 // The stack position of the statement level: the start state, or the state
 // entered on the list of the statements completed so far.
-static int statement_level(const uint16_t* states, int top) {
+int zr_statement_level(const uint16_t* states, int top) {
     return top >= 1 && zr_accessing_symbol(states[1]) == ZP_START_SYMBOL ? 1 : 0;
 }
 
@@ -467,7 +467,7 @@ static int statement_level(const uint16_t* states, int top) {
 // level, the tokens from r on parse through a complete statement, to the end
 // of the input, or without an error as far as the ring has read ahead. The
 // buffer is moved to start before r for the check and put back after it.
-static bool statement_starts_at(const uint16_t* states, int level, int r) {
+bool zr_statement_starts_at(const uint16_t* states, int level, int r) {
     if (zr_kinds[r] == ZP_END_OF_INPUT) return false;
     Token_* saved[ZR_BUFFER_SIZE];
     memcpy(saved, zr_buffer, sizeof saved);
@@ -514,9 +514,9 @@ static void resume_configuration(const ZrUsable& usable) {
 static int find_statement_start(const ZrUsable& usable, int first, int last) {
     int top;
     const uint16_t* states = restart_states(usable, &top);
-    int level = statement_level(states, top);
+    int level = zr_statement_level(states, top);
     for (int r = first; r <= last && r < ZR_BUFFER_SIZE; ++r)
-        if (statement_starts_at(states, level, r)) return r;
+        if (zr_statement_starts_at(states, level, r)) return r;
     return 0;
 }
 
@@ -526,7 +526,7 @@ static int find_statement_start(const ZrUsable& usable, int first, int last) {
 // statement's first token.
 static void restart_statement(const ZrUsable& usable, int r, const Token_* start) {
     resume_configuration(usable);
-    int level = statement_level(zp_state_stack, zp_state_top);
+    int level = zr_statement_level(zp_state_stack, zp_state_top);
     if (zp_state_top > level && zp_location_stack[level + 1] < start->location)
         zr_report_from(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), level + 1, zr_buffer[r - 1]);
     else
@@ -642,18 +642,13 @@ void zr_panic_steps(const ZrUsable& usable) {
 // do.
 
 static bool starts_statement(int position) {
-    switch (zr_kinds[position]) {
-    case T_CREATE: case T_ALTER: case T_DROP: case T_GRANT: case T_REVOKE: case T_COMMENT:
-    case T_LABEL: case T_SET: case T_COMMIT: case T_RENAME: case T_DECLARE:
-        return zr_buffer[position]->line_break || zr_kinds[position - 1] == T_SEMICOLON;
-    default:
-        return false;
-    }
+    return zr_is_statement_keyword(zr_kinds[position]) &&
+           (zr_buffer[position]->line_break || zr_kinds[position - 1] == T_SEMICOLON);
 }
 
 void zr_skip_to_statement(const ZrUsable& usable) {
     resume_configuration(usable);
-    int level = statement_level(zp_state_stack, zp_state_top);
+    int level = zr_statement_level(zp_state_stack, zp_state_top);
     // With nothing to discard on the stack, at least one token goes, so
     // that the parse moves on.
     int first = usable.state_stack && zp_state_top > level ? 1 : 2;

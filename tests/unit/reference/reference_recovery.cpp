@@ -1,8 +1,11 @@
 // The error recovery's search as it stood before its searches were made
-// fast: kept here, unchanged but for its namespace, as the reference that
+// fast: kept here, in a namespace of its own, as the reference that
 // test_recovery_differential compares the library's recovery with. It works
 // on the library's driver state, tables and ring edits; only the search is
-// its own.
+// its own. Changed since only where the library's recovery was mended on
+// purpose, alike in both: a statement keyword at the start of a line stays a
+// keyword under the current dialect, and the tokens a panic step drops are
+// covered by a message.
 #include <stdlib.h>
 #include <string.h>
 
@@ -10,6 +13,11 @@
 #include "parser/parser_state.h"
 #include "support/memory.h"
 #include "tests/unit/reference/reference_recovery.h"
+
+// The library's, which the reference shares: a statement keyword at the
+// start of a line under the current dialect is never read as a name.
+bool zr_current_dialect();
+bool zr_is_statement_keyword(int kind);
 
 namespace zr_reference {
 
@@ -446,8 +454,15 @@ void zr_place(const Token_* records, int count, Token_* tail) {
 // ---------------------------------------------------------------------------
 // Keyword-as-identifier repair: silent, and tried first.
 
+// Under the current dialect a statement keyword at the start of a line stays
+// a keyword: it begins the next statement.
+static bool begins_statement_line(int position) {
+    return ::zr_current_dialect() && ::zr_is_statement_keyword(zr_kinds[position]) &&
+           zr_buffer[position]->line_break;
+}
+
 static bool keyword_as_identifier() {
-    if (zp_next_top != -1 && zr_is_keyword_terminal(zr_kinds[2]) &&
+    if (zp_next_top != -1 && zr_is_keyword_terminal(zr_kinds[2]) && !begins_statement_line(2) &&
         zr_parse_check(zp_next_stack, zp_next_top, T_REGULAR_IDENTIFIER, 3, nullptr, 3) >= 3) {
         // The current token stays parsed; the one after it is the identifier.
         memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
@@ -459,7 +474,7 @@ static bool keyword_as_identifier() {
         identifier->kind = T_REGULAR_IDENTIFIER;
         return true;
     }
-    if (zr_is_keyword_terminal(zr_kinds[1]) &&
+    if (zr_is_keyword_terminal(zr_kinds[1]) && !begins_statement_line(1) &&
         zr_parse_check(zp_state_stack, zp_state_top, T_REGULAR_IDENTIFIER, 2, nullptr, 2) >= 2) {
         // The current token is parsed again from the state stack: what was
         // recorded for it must not reach the semantic layer twice.
