@@ -23,7 +23,7 @@ size_t zp_message_text_length(void) { return text_buffer.size(); }
 
 /* The position of a location word whose token text is `text`: a column held
  * at 255 is taken from the text's place in the source buffer. */
-static uint64_t position_of(uint32_t location, const char* text) {
+uint64_t zp_position_of(uint32_t location, const char* text) {
     uint64_t column = location & 0xFFu;
     if (column == 255 && text != nullptr) {
         const size_t true_column = zp_source_column(zp_text_source(text));
@@ -44,13 +44,13 @@ void zp_errmsg_range(unsigned char severity, unsigned char code, short name_inde
     m.start = start_location < token->location ? static_cast<uint32_t>(start_location)
                                                : token->location;
     m.length = static_cast<uint8_t>(token->length);
-    m.end_position = position_of(token->location, token->text);
+    m.end_position = zp_position_of(token->location, token->text);
     // A start at the token's own location is the token, unless its text
     // says that it stands before it (two tokens past column 255).
     m.start_position = m.end_position;
     if (start_location < token->location ||
         (start_location == token->location && start_text != nullptr)) {
-        const uint64_t start = position_of(static_cast<uint32_t>(start_location), start_text);
+        const uint64_t start = zp_position_of(static_cast<uint32_t>(start_location), start_text);
         if (start < m.start_position) m.start_position = start;
     }
     const size_t extent = zp_token_length(token);

@@ -39,6 +39,10 @@ void zp_errmsg_range(unsigned char severity, unsigned char code, short name_inde
  * value that reached the model in place of the one written. */
 void zp_errmsg_value(unsigned char severity, unsigned char code, Token_* token, uint64_t value);
 
+/* Where the token with this location word and text stands, as the
+ * positions of a message hold it (line << 32 | column in bytes). */
+uint64_t zp_position_of(uint32_t location, const char* text);
+
 /* A message covering a range of source rather than one token. */
 inline bool zp_is_range(const ZpMessage& m) { return m.start_position < m.end_position; }
 inline long zp_position_line(uint64_t position) { return static_cast<long>(position >> 32); }

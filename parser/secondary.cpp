@@ -4,6 +4,7 @@
 // and the panic steps that skip input when nothing else helps.
 #include <string.h>
 
+#include "messages/messages.h"
 #include "parser/recovery_internal.h"
 
 namespace {
@@ -25,7 +26,6 @@ struct Search {
     SecondaryRepair fix{};        // the repair
     SecondaryRepair misplaced{};  // the best misplaced construct
     int last_index = 1;           // of the buffer being searched
-    uint32_t reported_start = 0;  // the earliest start of the repair's messages
     ZrScopes scopes;              // of a scope repair
 };
 }  // namespace
@@ -257,17 +257,13 @@ static bool to_end_search(Search& search, const uint16_t* states, int top) {
     return changed;
 }
 
-static void report(Search& search, int code, int name, int position, Token_* end) {
-    uint32_t start = zp_location_stack[position];
+static void report(Search&, int code, int name, int position, Token_* end) {
     zr_report_from(code, name, position, end);
-    uint32_t covered = start < end->location ? start : end->location;
-    if (covered < search.reported_start) search.reported_start = covered;
 }
 
 static void report_secondary(Search& search) {
     const SecondaryRepair& fix = search.fix;
     const uint16_t* S = zp_state_stack;
-    search.reported_start = UINT32_MAX;
     switch (fix.code) {
     case ZEB_MSG_DELETED:
     case ZEB_MSG_MISPLACED:
@@ -571,6 +567,16 @@ struct FailedStep {
 };
 }  // namespace
 
+// Whether a message recorded since `recorded` starts at the token or
+// before it (by the true columns: past column 255 the location words of a
+// line are all alike).
+static bool covered_since(int recorded, const Token_& token) {
+    const uint64_t at = zp_position_of(token.location, token.text);
+    for (int i = recorded; i < msgcnt && i < ZP_MAX_MESSAGES; ++i)
+        if (zp_message(i).start_position <= at) return true;
+    return false;
+}
+
 void zr_panic_steps(const ZrUsable& usable) {
     // With the current token ending a statement, the stretch begins after it
     // and so may the next statement.
@@ -600,10 +606,11 @@ void zr_panic_steps(const ZrUsable& usable) {
         Token_ last_dropped = *zp_previous;
         Token_ skipped = *zp_current;
         Search search(usable);
+        const int recorded = msgcnt;
         if (secondary_phase(search)) {
             // The repair's own message starts after the dropped tokens when
             // it was found right at them: they get a message of their own.
-            if (search.reported_start > start.location)
+            if (!covered_since(recorded, start))
                 zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start.location,
                           search.fix.found_on == FOUND_NEXT ? &skipped : &last_dropped,
                           start.text);
