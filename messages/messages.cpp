@@ -165,6 +165,10 @@ static constexpr ZpTextRule too_long = fixed("Token longer than 32767 bytes");
 static constexpr ZpTextRule capped = {ZP_VALUE_TEXT, "Value too large for its field, recorded as ",
                                       ""};
 
+static constexpr ZpTextRule job_control = fixed("Job control line ignored");
+static constexpr ZpTextRule nul_byte = {ZP_VALUE_TEXT, "NUL byte ends the input, ",
+                                        " bytes after it not read"};
+
 static constexpr uint8_t deletion = ZP_DELETION_LIKE | ZP_ABSORBING;
 static constexpr uint8_t scope = ZP_STARTED_AT | ZP_LISTING_END_ONLY | ZP_SCOPE_NAME;
 
@@ -213,6 +217,12 @@ static constexpr CodeRow message_codes[] = {
      {plain, fixed("Keyword used as identifier"), default_text, ZP_CARET_AT_START, '<', '>', 0}},
     {ZEB_MSG_TOKEN_TOO_LONG, {lexical, too_long, too_long, ZP_CARET_AT_START, '<', '>', 0}},
     {ZEB_MSG_VALUE_CAPPED, {plain, capped, capped, ZP_CARET_AT_START, '<', '>', 0}},
+    // MERGE: placeholders for codes 19 and 20, whose rows the dialect's
+    // branch adds; the merge keeps those and drops these two.
+    {static_cast<ZebMessageCode>(19), {plain, default_text, default_text, ZP_BRACKET, '<', '>', 0}},
+    {static_cast<ZebMessageCode>(20), {plain, default_text, default_text, ZP_BRACKET, '<', '>', 0}},
+    {ZEB_MSG_JOB_CONTROL_LINE, {lexical, job_control, job_control, ZP_BRACKET, '<', '>', 0}},
+    {ZEB_MSG_INPUT_ENDS_AT_NUL, {lexical, nul_byte, nul_byte, ZP_CARET_AT_START, '<', '>', 0}},
 };
 
 static constexpr bool rows_in_code_order() {

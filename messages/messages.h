@@ -99,7 +99,7 @@ struct ZpMessageCode {
 };
 
 /* Codes 0 to ZP_MESSAGE_CODE_COUNT - 1 have rows of their own. */
-enum { ZP_MESSAGE_CODE_COUNT = ZEB_MSG_VALUE_CAPPED + 1 };
+enum { ZP_MESSAGE_CODE_COUNT = ZEB_MSG_INPUT_ENDS_AT_NUL + 1 };
 
 /* The row of a code; a code past the table gets the default row. */
 const ZpMessageCode& zp_message_code(unsigned code);

@@ -49,7 +49,10 @@ enum ZebMessageCode {
     ZEB_MSG_ILLEGAL_SYMBOL = 15,    /* a byte or literal no token takes */
     ZEB_MSG_KEYWORD_AS_IDENTIFIER = 16,
     ZEB_MSG_TOKEN_TOO_LONG = 17,    /* a token longer than Token_::length holds */
-    ZEB_MSG_VALUE_CAPPED = 18       /* a value its field cannot hold: the largest recorded */
+    ZEB_MSG_VALUE_CAPPED = 18,      /* a value its field cannot hold: the largest recorded */
+    /* 19 and 20: see the dialect's messages */
+    ZEB_MSG_JOB_CONTROL_LINE = 21,  /* a job-control line ("//" first) skipped */
+    ZEB_MSG_INPUT_ENDS_AT_NUL = 22  /* a NUL byte before the end: the bytes after it unread */
 };
 
 #ifdef __cplusplus

@@ -747,7 +747,7 @@ static void report_primary(Repair& repair, int p) {
         break;
     }
     case ZEB_MSG_MERGED:
-        zr_report(ZEB_MSG_MERGED, zr_name_index(s), cur->location, zr_buffer[p + 1]);
+        zr_report(ZEB_MSG_MERGED, zr_name_index(s), cur->location, zr_buffer[p + 1], cur->text);
         break;
     case ZEB_MSG_DELETED:
         zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), cur->location, cur);
