@@ -36,9 +36,9 @@ bool zr_is_statement_keyword(int kind) {
     }
 }
 
-// The configuration before the token at which the error was found, and
-// where that token stands: after the current token when the next stack
-// exists, else the current token.
+// A configuration the parse can resume from, with the buffer position of
+// the token it takes next: the state stack before the current token, the
+// next stack after it.
 namespace {
 struct Failing {
     const uint16_t* states;
@@ -47,6 +47,8 @@ struct Failing {
 };
 }  // namespace
 
+// The configuration before the token at which the error was found: after
+// the current token when the next stack exists, else the current token.
 static Failing failing_configuration() {
     if (zp_next_top != -1) return Failing{zp_next_stack, zp_next_top, 2};
     return Failing{zp_state_stack, zp_state_top, 1};
@@ -79,10 +81,9 @@ static void drop_to(const Failing& at, int level, int r, Token_* end) {
     zr_consume(r - 1);
 }
 
-static bool statement_keyword_at_line_start(const Failing& at, const ZrUsable& usable) {
+static bool statement_keyword_at_line_start(const Failing& at) {
     const int k = at.position;
     if (!zr_is_statement_keyword(zr_kinds[k]) || !zr_buffer[k]->line_break) return false;
-    if (k == 1 && !usable.state_stack) return false;
     const int level = zr_statement_level(at.states, at.top);
     if (at.top <= level || !zr_statement_starts_at(at.states, level, k)) return false;
     // Only the SEMICOLON missing: the statement before it stays.
@@ -99,6 +100,17 @@ static bool statement_keyword_at_line_start(const Failing& at, const ZrUsable& u
     }
     drop_to(at, level, k, zr_buffer[k - 1]);
     return true;
+}
+
+// The keyword may stand where the error was found or just before it: a
+// keyword that the grammar also takes as a name (COMMENT, LABEL, SET under
+// the current dialect) is shifted, and the error comes at the token after
+// it.
+static bool statement_keyword_before_error(const ZrUsable& usable) {
+    if (zp_next_top != -1 && usable.state_stack &&
+        statement_keyword_at_line_start(Failing{zp_state_stack, zp_state_top, 1}))
+        return true;
+    return statement_keyword_at_line_start(failing_configuration());
 }
 
 // The symbols a query that stands as a statement begins with: its first
@@ -179,6 +191,5 @@ static bool query_statement(const Failing& at) {
 
 bool zr_statement_mends(const ZrUsable& usable) {
     if (!zr_current_dialect()) return false;
-    const Failing at = failing_configuration();
-    return statement_keyword_at_line_start(at, usable) || query_statement(at);
+    return statement_keyword_before_error(usable) || query_statement(failing_configuration());
 }

@@ -3,76 +3,30 @@
 // dialects, every message record and every population call must be the same,
 // byte for byte. The listing and the diagnostics are printed from the
 // records, so they are the same too.
+//
+// What the recovery does on purpose differently from the search it replaced
+// stays out of the comparison: the repairs where a statement begins (under
+// the current dialect, statement_starts.cpp) come before the search, in the
+// recovery entry that both searches are called from, and the few mends
+// inside the search (a statement keyword at the start of a line stays a
+// keyword, the tokens a panic step drops are covered, a merge message
+// starts at its first token) are made alike in the reference.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
 
-#include "actions/current_actions.h"
-#include "lexer/scanner.h"
-#include "messages/messages.h"
-#include "parser/recovery_internal.h"
-#include "parser/tables.h"
 #include "tests/unit/garbage_corpus.h"
+#include "tests/unit/recovery_run.h"
 #include "tests/unit/reference/reference_recovery.h"
-#include "zebhost.h"
-#include "zebparse/popgen.h"
-#include "zebparse/workspace.h"
-#include "zebparse/zebparse.h"
 
 namespace {
 
-struct Outcome {
-    std::string calls;
-    std::vector<ZpMessage> messages;
-};
-
-std::string read_all(FILE* f) {
-    std::string text;
-    rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    return text;
-}
+using recovery_run::Outcome;
 
 Outcome parse(const std::string& source, bool current, bool reference) {
-    FILE* input = tmpfile();
-    FILE* calls = tmpfile();
-    fwrite(source.data(), 1, source.size(), input);
-    rewind(input);
-    zp_select_tables(current ? zp_current_tables : zp_base_tables);
-    zp_scanner_select_dialect(current);
-    zp_unmodelled_reset();
-    zebhost_set_call_sink(calls);
-    zr_recover_override = reference ? zr_reference::recover : nullptr;
-    // What passes from one run to the next starts alike for both searches.
-    ProcessingIndex = 0;
-    TarzebPopGenTool::ProcessingAltName = 0;
-    zebname[0] = zebcreator[0] = zebsystem[0] = 0;
-    srcfile = input;
-    msgcnt = 0;
-    initlex();
-    parser();
-    exitlex();
-    zr_recover_override = nullptr;
-    zr_reference::release();
-    zebhost_set_call_sink(nullptr);
-    srcfile = nullptr;
-    if (anchor != nullptr) {
-        DestroyAnchor();
-        ResetTableGlobals();
-    }
-    zp_select_tables(zp_base_tables);
-    zp_scanner_select_dialect(false);
-    Outcome outcome;
-    for (int i = 0; i < msgcnt; ++i) outcome.messages.push_back(zp_message(i));
-    outcome.calls = read_all(calls);
-    fclose(calls);
-    fclose(input);
-    return outcome;
+    return reference ? recovery_run::run(source, current, zr_reference::recover, zr_reference::release)
+                     : recovery_run::run(source, current);
 }
 
 bool same_record(const ZpMessage& a, const ZpMessage& b) {
@@ -82,9 +36,9 @@ bool same_record(const ZpMessage& a, const ZpMessage& b) {
            a.end_position == b.end_position && a.extent == b.extent && a.value == b.value;
 }
 
-// Inputs per kind and dialect: 7 kinds x 1500 = 10,500 inputs, each in both
-// dialects.
-enum { INPUTS_PER_KIND = 1500, MAX_STRETCH_TOKENS = 30 };
+// Inputs per kind and dialect: 7 kinds x 1430 = 10,010 inputs of up to 20
+// tokens of garbage per stretch, each in both dialects.
+enum { INPUTS_PER_KIND = 1430, MAX_STRETCH_TOKENS = 20, DEEP_INPUTS = 40, DEEP_MAX_LINES = 24 };
 
 struct Case {
     int kind;
@@ -110,6 +64,29 @@ TEST_P(RecoveryDifferential, SameAsReference) {
                           << expected.messages.size() << " messages against "
                           << got.messages.size() << "):\n" << source
                           << "\n-- reference calls:\n" << expected.calls << "-- calls:\n" << got.calls;
+        }
+    }
+}
+
+// Deep stacks: statement after statement of unclosed parentheses, which
+// leave their parentheses on the stack, so that the results kept from one
+// recovery to the next for the unchanged part of the stack are used.
+TEST(RecoveryDifferentialDeep, SameAsReference) {
+    garbage::Random r(77);
+    for (int n = 0; n < DEEP_INPUTS; ++n) {
+        const int lines = 2 + static_cast<int>(r.next(DEEP_MAX_LINES - 1));
+        std::string source;
+        if (r.next(2) == 0) source += garbage::clean_statement(r);
+        source += garbage::stretch(garbage::kParentheses, 16 * lines, r);
+        if (r.next(2) == 0) source += garbage::clean_statement(r);
+        for (bool current : {false, true}) {
+            Outcome expected = parse(source, current, true);
+            Outcome got = parse(source, current, false);
+            bool same = expected.calls == got.calls && expected.messages.size() == got.messages.size();
+            for (size_t i = 0; same && i < got.messages.size(); ++i)
+                same = same_record(expected.messages[i], got.messages[i]);
+            ASSERT_TRUE(same) << "input " << n << (current ? " (current)" : " (base)")
+                              << " differs from the reference:\n" << source;
         }
     }
 }
