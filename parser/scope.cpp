@@ -96,9 +96,12 @@ struct SummaryList {
 static SummaryList* summaries = nullptr;  // per position, sized with the stacks
 static int summarised_top = -1;  // highest position holding summaries
 
+static void drop_found_above(int position);
+
 void zr_scope_summaries_drop_above(int position) {
     for (int t = summarised_top; t > position; --t) summaries[t].count = 0;
     if (summarised_top > position) summarised_top = position;
+    drop_found_above(position);
 }
 
 static bool key_matches(const Summary& s, int b) {
@@ -138,6 +141,111 @@ static bool keep_summary(int position, int state, int b, int furthest, int lengt
 }
 
 // ---------------------------------------------------------------------------
+// Found paths.
+//
+// A node that nothing below the stack position it stands at has been tried
+// at in the trial yet (every node marked lies higher) is searched exactly as
+// in a trial of its own: what it finds depends only on the stack below it,
+// on the buffered kinds from b on, on b and on the distance to beat. When it
+// finds a completion, the trial ends with it, and the scopes completed on
+// the way down are recorded from its depth on. Such a node keeps what it
+// found: the scope and stack position it recorded, the node it recorded
+// them through (kept alike, as a link of the same path), the distance and
+// the depth of the completion below it, and how deep the search below it
+// nested. A later trial on the same stack below, the same buffer and the
+// same distance to beat that meets the node as freely takes the path at
+// once: on a deep stack of unclosed parentheses whose completion lies at the
+// bottom, the way down is not searched again at every recovery.
+namespace {
+enum { FOUND_PER_POSITION = 16, TRIAL_KEYS = 64 };
+// The buffer a trial searched: its scope buffer position, the distance to
+// beat and the kinds from there on.
+struct TrialKey {
+    int b;
+    int distance;
+    short kinds[ZR_BUFFER_SIZE];
+};
+struct Found {
+    uint16_t state;
+    uint8_t key;
+    bool entry;         // found freely: a trial may take the path here
+    int16_t scope;      // recorded at this node's depth
+    int16_t position;
+    int32_t below;      // the link recorded through, -1 when the completion is here
+    int32_t found_depth;  // of the completion, from this node's depth
+    int32_t nesting;    // the deepest call below, from this node's depth
+    int16_t distance;   // found
+};
+struct FoundList {
+    Found items[FOUND_PER_POSITION];
+    int count;
+};
+}  // namespace
+
+static FoundList** found_at = nullptr;  // per position, taken when first kept
+static int found_top = -1;              // highest position holding paths
+static TrialKey* trial_keys = nullptr;
+static int trial_key_count = 0;
+
+static void drop_found_above(int position) {
+    for (int t = found_top; t > position; --t)
+        if (found_at[t] != nullptr) found_at[t]->count = 0;
+    if (found_top > position) found_top = position;
+}
+
+static void drop_all_found() {
+    drop_found_above(-1);
+    trial_key_count = 0;
+}
+
+// The key of the trial about to be made, -1 when none can be kept.
+static int trial_key(int b, int distance) {
+    if (trial_keys == nullptr) {
+        trial_keys = static_cast<TrialKey*>(zp_malloc(TRIAL_KEYS * sizeof(TrialKey)));
+        if (trial_keys == nullptr) return -1;
+    }
+    const size_t bytes = (ZR_BUFFER_SIZE - b) * sizeof(short);
+    for (int k = 0; k < trial_key_count; ++k)
+        if (trial_keys[k].b == b && trial_keys[k].distance == distance &&
+            memcmp(trial_keys[k].kinds, &zr_kinds[b], bytes) == 0)
+            return k;
+    if (trial_key_count == TRIAL_KEYS) drop_all_found();
+    TrialKey& key = trial_keys[trial_key_count];
+    key.b = b;
+    key.distance = distance;
+    memcpy(key.kinds, &zr_kinds[b], bytes);
+    return trial_key_count++;
+}
+
+static int32_t link_of(int position, int slot) { return position * FOUND_PER_POSITION + slot; }
+static const Found& found_of(int32_t link) {
+    return found_at[link / FOUND_PER_POSITION]->items[link % FOUND_PER_POSITION];
+}
+
+static const Found* find_found_entry(int position, int state, int key) {
+    if (key < 0 || position > found_top || found_at[position] == nullptr) return nullptr;
+    const FoundList& list = *found_at[position];
+    for (int i = 0; i < list.count; ++i)
+        if (list.items[i].entry && list.items[i].state == state && list.items[i].key == key)
+            return &list.items[i];
+    return nullptr;
+}
+
+// The link of the kept node, -1 when it cannot be kept.
+static int32_t keep_found(int position, const Found& found) {
+    if (position >= capacity) return -1;
+    if (found_at[position] == nullptr) {
+        found_at[position] = static_cast<FoundList*>(zp_calloc(1, sizeof(FoundList)));
+        if (found_at[position] == nullptr) return -1;
+    }
+    FoundList& list = *found_at[position];
+    if (list.count == FOUND_PER_POSITION) return -1;
+    list.items[list.count] = found;
+    if (position > found_top) found_top = position;
+    return link_of(position, list.count++);
+}
+
+// ---------------------------------------------------------------------------
 // Storage.
 
 static PoolBlock* new_block() { return static_cast<PoolBlock*>(zp_calloc(1, sizeof(PoolBlock))); }
@@ -164,7 +272,8 @@ bool zr_storage_grow(int stack_capacity) {
     bool ok = zp_grow_zeroed(scope_index, capacity, stack_capacity) &&
               zp_grow_zeroed(scope_position, capacity, stack_capacity) &&
               zp_grow_zeroed(state_seen, capacity, stack_capacity) &&
-              zp_grow_zeroed(summaries, capacity, stack_capacity) && zr_memo_grow(stack_capacity);
+              zp_grow_zeroed(summaries, capacity, stack_capacity) &&
+              zp_grow_zeroed(found_at, capacity, stack_capacity) && zr_memo_grow(stack_capacity);
     if (ok) capacity = stack_capacity;
     return ok;
 }
@@ -182,6 +291,14 @@ void zr_storage_free() {
     zp_free(summaries);
     summaries = nullptr;
     summarised_top = -1;
+    if (found_at != nullptr)
+        for (int t = 0; t < capacity; ++t) zp_free(found_at[t]);
+    zp_free(found_at);
+    found_at = nullptr;
+    found_top = -1;
+    zp_free(trial_keys);
+    trial_keys = nullptr;
+    trial_key_count = 0;
     zr_memo_free();
     zp_free(scope_index);
     zp_free(scope_position);
@@ -220,9 +337,12 @@ namespace {
 struct Search {
     ZrScopes& scopes;
     bool stopped;
-    bool summarising;    // summaries are taken and kept
+    bool summarising;    // summaries and paths are taken and kept
     bool skipped;        // a barren node was skipped
     bool unsure;         // a summary was too deep to take, or the nesting limit was met
+    int key = -1;        // of the paths (-1: none kept)
+    int lowest_open = 1 << 30;  // the lowest position of a node marked and not barren
+    int deepest = 0;     // the deepest call so far, or the deepest a skipped region can call
 };
 
 // What a node's exploration tells the node that called it.
@@ -230,8 +350,9 @@ struct Explored {
     bool barren;
     int length;    // the longest chain of calls from it
     int furthest;  // the furthest buffer position its region read
+    int32_t found = -1;  // the link of the path it found, when kept
 };
-const Explored kNotBarren = {false, 0, 0};
+const Explored kNotBarren = {false, 0, 0, -1};
 }  // namespace
 
 static ZpStateSeen* find_seen(int position, int state) {
@@ -250,6 +371,7 @@ static ZpStateSeen* mark_seen(Search& search, int position, int state) {
     }
     node->state = static_cast<uint16_t>(state);
     node->status = EXPLORING;
+    if (position < search.lowest_open) search.lowest_open = position;
     node->next = state_seen[position];
     state_seen[position] = node;
     return node;
@@ -307,9 +429,16 @@ static Explored trial_at_depth(Search& search, uint16_t* states, int top, int de
         search.unsure = true;
         return kNotBarren;
     }
+    if (depth > search.deepest) search.deepest = depth;
     const int state = states[top];
-    if (ZpStateSeen* seen = find_seen(top, state))
-        return seen->status == BARREN ? Explored{true, seen->length, seen->furthest} : kNotBarren;
+    if (ZpStateSeen* seen = find_seen(top, state)) {
+        if (seen->status != BARREN) return kNotBarren;
+        // Left alone here, searched elsewhere in another trial: as deep as
+        // its region can call.
+        if (depth + seen->length - 1 > search.deepest) search.deepest = depth + seen->length - 1;
+        return Explored{true, seen->length, seen->furthest};
+    }
+    const int open_before = search.lowest_open;
     const int b = scopes.buffer_position;
     // Only a buffer whose first kind is not the end of the input can leave a
     // node barren: there the first scope that applies is taken.
@@ -320,17 +449,43 @@ static Explored trial_at_depth(Search& search, uint16_t* states, int top, int de
             if (depth + summary->length - 1 < capacity) {
                 ZpStateSeen* node = mark_seen(search, top, state);
                 if (node == nullptr) return kNotBarren;
+                search.lowest_open = open_before;
                 node->status = BARREN;
                 node->length = summary->length;
                 node->furthest = static_cast<int16_t>(b + summary->key_length - 1);
                 search.skipped = true;
+                if (depth + summary->length - 1 > search.deepest)
+                    search.deepest = depth + summary->length - 1;
                 return Explored{true, node->length, node->furthest};
             }
             search.unsure = true;
         }
     }
+    // Met freely (below it only barren nodes are marked, which find nothing
+    // wherever they are met): what it finds is what a trial of its own finds.
+    const bool free = summarising && search.key >= 0 && open_before > top;
+    if (free) {
+        const Found* found = find_found_entry(top, state, search.key);
+        if (found != nullptr && depth + found->nesting < capacity) {
+            int d = depth;
+            for (const Found* link = found;; link = &found_of(link->below), ++d) {
+                scope_index[d] = link->scope;
+                scope_position[d] = link->position;
+                if (link->below < 0) break;
+            }
+            scopes.distance = found->distance;
+            scopes.depth = depth + found->found_depth;
+            if (depth + found->nesting > search.deepest) search.deepest = depth + found->nesting;
+            Explored result = kNotBarren;
+            result.found = static_cast<int32_t>(top * FOUND_PER_POSITION + (found - found_at[top]->items));
+            return result;
+        }
+    }
+    const int deepest_before = search.deepest;
+    search.deepest = depth;
     ZpStateSeen* node = mark_seen(search, top, state);
     if (node == nullptr) return kNotBarren;
+    int32_t found_below = -1;  // the kept path of the node the completion came through
 
     bool barren = summarising;
     int length = 1;
@@ -365,6 +520,7 @@ static Explored trial_at_depth(Search& search, uint16_t* states, int top, int de
                 states[t] = static_cast<uint16_t>(target);
                 Explored inner = trial_at_depth(search, states, t, depth + 1);
                 states[t] = saved;
+                found_below = inner.found;
                 if (!inner.barren) {
                     barren = false;
                 } else {
@@ -387,10 +543,32 @@ static Explored trial_at_depth(Search& search, uint16_t* states, int top, int de
             scope_index[depth] = static_cast<int16_t>(i);
             scope_position[depth] = static_cast<int16_t>(j);
             barren = false;
+            // The path down to the completion is kept when every node on it
+            // is: the completion here, or below through a kept node.
+            const bool here = scopes.depth == depth;
+            if (summarising && search.key >= 0 && !search.stopped && (here || found_below >= 0)) {
+                Found kept{};
+                kept.state = static_cast<uint16_t>(state);
+                kept.key = static_cast<uint8_t>(search.key);
+                kept.entry = free;
+                kept.scope = static_cast<int16_t>(i);
+                kept.position = static_cast<int16_t>(j);
+                kept.below = here ? -1 : found_below;
+                kept.found_depth = scopes.depth - depth;
+                kept.nesting = search.deepest - depth;
+                kept.distance = static_cast<int16_t>(scopes.distance);
+                Explored result = kNotBarren;
+                result.found = keep_found(top, kept);
+                if (search.deepest < deepest_before) search.deepest = deepest_before;
+                node->status = OTHER;
+                return result;
+            }
             break;
         }
     }
+    if (search.deepest < deepest_before) search.deepest = deepest_before;
     if (barren && !search.stopped && keep_summary(top, state, b, furthest, length)) {
+        search.lowest_open = open_before;  // its region is all barren
         node->status = BARREN;
         node->length = length;
         node->furthest = static_cast<int16_t>(furthest);
@@ -404,9 +582,15 @@ void zr_scope_trial(uint16_t* states, int top, ZrScopes& scopes) {
     const int distance = scopes.distance;
     const int depth = scopes.depth;
     Search search{scopes, false, summaries != nullptr && zr_memo_take(states, top), false, false};
+    const int b = scopes.buffer_position;
+    if (search.summarising && b <= SUMMARY_LAST_POSITION && zr_kinds[b] != ZP_END_OF_INPUT &&
+        found_at != nullptr && scopes.distance <= INT16_MAX)
+        search.key = trial_key(b, scopes.distance);
     trial_at_depth(search, states, top, 0);
     if (search.skipped && search.unsure) {
-        // Made again as it would go without the summaries.
+        // Made again as it would go without the summaries; the paths kept in
+        // the first go are not trusted.
+        drop_all_found();
         pool_reset(top);
         scopes.distance = distance;
         scopes.depth = depth;

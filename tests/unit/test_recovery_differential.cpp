@@ -70,14 +70,24 @@ TEST_P(RecoveryDifferential, SameAsReference) {
 
 // Deep stacks: statement after statement of unclosed parentheses, which
 // leave their parentheses on the stack, so that the results kept from one
-// recovery to the next for the unchanged part of the stack are used.
+// recovery to the next for the unchanged part of the stack are used: the
+// barren regions, the ranges and the paths found.
 TEST(RecoveryDifferentialDeep, SameAsReference) {
     garbage::Random r(77);
     for (int n = 0; n < DEEP_INPUTS; ++n) {
         const int lines = 2 + static_cast<int>(r.next(DEEP_MAX_LINES - 1));
         std::string source;
         if (r.next(2) == 0) source += garbage::clean_statement(r);
-        source += garbage::stretch(garbage::kParentheses, 16 * lines, r);
+        // A word before them makes the base read a joined table, in whose
+        // query the rest nests; its completion lies at the bottom.
+        if (r.next(2) == 0) source += "REATE ";
+        if (r.next(2) == 0) {
+            // One line again and again: the same buffer at every recovery.
+            const std::string line = garbage::stretch(garbage::kParentheses, 1, r);
+            for (int l = 0; l < lines; ++l) source += line;
+        } else {
+            source += garbage::stretch(garbage::kParentheses, 16 * lines, r);
+        }
         if (r.next(2) == 0) source += garbage::clean_statement(r);
         for (bool current : {false, true}) {
             Outcome expected = parse(source, current, true);
