@@ -278,14 +278,20 @@ static void report_secondary(Search& search) {
     }
     case ZEB_MSG_SCOPE_COMPLETED: {
         Token_* end = zr_buffer[0];
+        // The scopes end where the deleted stretch began; the messages take
+        // that place's text as well, for its column past 255.
+        Token_ at = *end;
         if (zp_state_top > fix.stack_position) {
             report(search, ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), fix.stack_position,
                    end);
             end->location = zp_location_stack[fix.stack_position];
+            at.location = end->location;
+            if (zp_location_text[fix.stack_position] != nullptr)
+                at.text = const_cast<char*>(zp_location_text[fix.stack_position]);
         }
         const ZrScopes& scopes = search.scopes;
         for (int d = 0; d <= scopes.depth; ++d)
-            report(search, ZEB_MSG_SCOPE_COMPLETED, -scopes.index[d], scopes.position[d], end);
+            report(search, ZEB_MSG_SCOPE_COMPLETED, -scopes.index[d], scopes.position[d], &at);
         zp_state_top = scopes.position[scopes.depth];
         break;
     }
