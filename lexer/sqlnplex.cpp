@@ -429,6 +429,17 @@ inline unsigned location_of(const char* p) {
     return (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
 }
 
+/* A token of the source for a message of the scanner's own: the bytes from
+ * at, as many as its length field holds. */
+Token_ source_token(char* at, ptrdiff_t length) {
+    Token_ token;
+    memset(&token, 0, sizeof token);
+    token.text = at;
+    token.length = static_cast<short>(length < kMaxTokenLength ? length : kMaxTokenLength);
+    token.location = location_of(at);
+    return token;
+}
+
 // Block comment: start is on the "/" of its opening "/*", and the first
 // "*/" after that closes it (comments do not nest). Its line feeds count as
 // lines, as white space's do. Without a closing mark an error at its start
@@ -453,11 +464,7 @@ inline unsigned location_of(const char* p) {
     if (close == nullptr) {
         char* eol = static_cast<char*>(memchr(start + 2, '\n', static_cast<size_t>(data_end - (start + 2))));
         end = eol != nullptr ? eol : data_end;
-        Token_ opening;
-        memset(&opening, 0, sizeof opening);
-        opening.text = start;
-        opening.length = 2;
-        opening.location = location_of(start);
+        Token_ opening = source_token(start, 2);
         ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::open_comment");
         errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_INVALID_COMMENT, 0, opening.location, &opening);
     }
@@ -474,11 +481,7 @@ inline unsigned location_of(const char* p) {
 [[gnu::noinline, gnu::cold]] char* skip_job_control_line(char* start) {
     char* eol = static_cast<char*>(memchr(start, '\n', static_cast<size_t>(data_end - start)));
     char* end = eol != nullptr ? eol : data_end;
-    Token_ line;
-    memset(&line, 0, sizeof line);
-    line.text = start;
-    line.length = static_cast<short>(end - start < kMaxTokenLength ? end - start : kMaxTokenLength);
-    line.location = location_of(start);
+    Token_ line = source_token(start, end - start);
     ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::job_control_line");
     errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_JOB_CONTROL_LINE, 0, line.location, &line);
     return end;
@@ -493,11 +496,7 @@ inline unsigned location_of(const char* p) {
     const char* rest = at + 1;
     while (rest != data_end && *rest == '\0') ++rest;
     if (rest == data_end) return;
-    Token_ nul;
-    memset(&nul, 0, sizeof nul);
-    nul.text = at;
-    nul.length = 1;
-    nul.location = location_of(at);
+    Token_ nul = source_token(at, 1);
     ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::nul_byte");
     zp_errmsg_value(ZEB_SEVERITY_ERROR, ZEB_MSG_INPUT_ENDS_AT_NUL, &nul,
                     static_cast<uint64_t>(data_end - at - 1));
