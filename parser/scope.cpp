@@ -143,19 +143,22 @@ static bool keep_summary(int position, int state, int b, int furthest, int lengt
 // ---------------------------------------------------------------------------
 // Found paths.
 //
-// A node that nothing below the stack position it stands at has been tried
-// at in the trial yet (every node marked lies higher) is searched exactly as
-// in a trial of its own: what it finds depends only on the stack below it,
-// on the buffered kinds from b on, on b and on the distance to beat. When it
-// finds a completion, the trial ends with it, and the scopes completed on
-// the way down are recorded from its depth on. Such a node keeps what it
-// found: the scope and stack position it recorded, the node it recorded
-// them through (kept alike, as a link of the same path), the distance and
-// the depth of the completion below it, and how deep the search below it
-// nested. A later trial on the same stack below, the same buffer and the
-// same distance to beat that meets the node as freely takes the path at
-// once: on a deep stack of unclosed parentheses whose completion lies at the
-// bottom, the way down is not searched again at every recovery.
+// A node met freely, where below its stack position only barren nodes have
+// been tried in the trial (those find nothing wherever they are met, so
+// whether they are marked makes no difference), is searched as in a trial
+// of its own: what it finds depends only on the stack below it, on the
+// buffered kinds from b on, on b and on the distance to beat. When it finds
+// a completion, the trial ends with it, and the scopes completed on the way
+// down are recorded from its depth on. Such a node keeps what it found: the
+// scope and stack position it recorded, the node it recorded them through
+// (kept alike, as a link of the same path, however that one was met), the
+// distance and the depth of the completion below it, and how deep the
+// search below it can nest (barren regions met counted by their longest
+// chains). A later trial on the same stack below, the same buffer and the
+// same distance to beat that meets the node freely, not so deep that the
+// nesting limit would be met below it, takes the path at once: on a deep
+// stack of unclosed parentheses whose completion lies at the bottom, the way
+// down is not searched again at every recovery.
 namespace {
 enum { FOUND_PER_POSITION = 16, TRIAL_KEYS = 64 };
 // The buffer a trial searched: its scope buffer position, the distance to
