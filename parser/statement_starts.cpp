@@ -19,8 +19,6 @@
 
 #include <set>
 #include <string>
-#include <stdio.h>
-#include <stdlib.h>
 
 #include "parser/recovery_internal.h"
 
@@ -173,8 +171,8 @@ static bool query_statement(const Failing& at) {
     const int level = zr_statement_level(at.states, at.top);
     find_query_starts();
     if (at.top <= level || !query_start[zr_accessing_symbol(at.states[level + 1])]) return false;
-    // The first token the message can end at is the one before the failing
-    // one: everything from the statement's start to there goes.
+    // Everything from the statement's start to where the next one can begin
+    // goes, the failing token included.
     int r = resumption(at.states, level, at.position);
     while (r == 0) {
         // Nothing in sight: the buffer goes, save its last token, and the
