@@ -70,7 +70,7 @@ bool bit_data_clause = false;    // FOR BIT DATA in the distinct type being defi
 unsigned line_of(uint64_t position) { return static_cast<unsigned>(position >> 32); }
 
 uint64_t position_of(const Token_* token) {
-    return zp_location_position(token->location, token->text);
+    return zp_position_of(token->location, token->text);
 }
 
 int messages_recorded() { return msgcnt < ZP_MAX_MESSAGES ? msgcnt : int{ZP_MAX_MESSAGES}; }

@@ -22,6 +22,7 @@
 #include "lexer/keywords.h"
 #include "lexer/scanner.h"
 #include "lexer/source.h"
+#include "messages/messages.h"
 
 unsigned int curline = 1;
 int num_tok = 0;
@@ -176,6 +177,10 @@ char* string_buffer = nullptr;
 size_t string_capacity = 0;    // bytes of the string buffer
 char* string_write = nullptr;  // where the next value record goes
 bool initial_read = false;     // nothing can point into the buffers yet
+/* No "*\/" stands from here to the data end: a later opening needs no
+ * search (a job stream has an end-of-data line "/\*" in every step). */
+char* unclosed_from = nullptr;
+bool nul_reported = false;     // a NUL before the data end has been reported
 
 /* Buffers replaced while texts may still point into them; freed by exitlex(). */
 void** retired = nullptr;
@@ -320,6 +325,7 @@ void fill(Token_* ring) {
         data_end += got;
     }
     forget_line_spans();
+    unclosed_from = nullptr;
     data_end[0] = '\0';
     data_end[1] = '\n';
     memset(data_end + 2, 0, kTailRoom - 2);
@@ -423,29 +429,42 @@ inline unsigned location_of(const char* p) {
     return (curline << 8) + static_cast<unsigned>(column < 255 ? column : 255);
 }
 
+/* A token of the source for a message of the scanner's own: the bytes from
+ * at, as many as its length field holds. */
+Token_ source_token(char* at, ptrdiff_t length) {
+    Token_ token;
+    memset(&token, 0, sizeof token);
+    token.text = at;
+    token.length = static_cast<short>(length < kMaxTokenLength ? length : kMaxTokenLength);
+    token.location = location_of(at);
+    return token;
+}
+
 // Block comment: start is on the "/" of its opening "/*", and the first
 // "*/" after that closes it (comments do not nest). Its line feeds count as
-// lines, as white space's do. Without a closing mark the rest of the input is
-// the comment, and an error at its start says so. Returns the position after
-// the comment.
+// lines, as white space's do. Without a closing mark an error at its start
+// says so, and the comment ends with its line: the next line is scanned, so
+// that a stray opening costs no more than its line. Returns the position
+// after the comment.
 [[gnu::noinline]] char* skip_block_comment(char* start, unsigned char& line_break) {
     char* close = nullptr;
-    for (char* q = start + 2;;) {
-        char* star = static_cast<char*>(memchr(q, '*', static_cast<size_t>(data_end - q)));
-        if (star == nullptr) break;
-        if (star[1] == '/') {  // star[1] may be the NUL end mark
-            close = star;
-            break;
+    if (unclosed_from == nullptr || start + 2 < unclosed_from) {
+        for (char* q = start + 2;;) {
+            char* star = static_cast<char*>(memchr(q, '*', static_cast<size_t>(data_end - q)));
+            if (star == nullptr) break;
+            if (star[1] == '/') {  // star[1] may be the NUL end mark
+                close = star;
+                break;
+            }
+            q = star + 1;
         }
-        q = star + 1;
+        if (close == nullptr) unclosed_from = start + 2;
     }
-    char* end = close != nullptr ? close + 2 : data_end;
+    char* end = close != nullptr ? close + 2 : nullptr;
     if (close == nullptr) {
-        Token_ opening;
-        memset(&opening, 0, sizeof opening);
-        opening.text = start;
-        opening.length = 2;
-        opening.location = location_of(start);
+        char* eol = static_cast<char*>(memchr(start + 2, '\n', static_cast<size_t>(data_end - (start + 2))));
+        end = eol != nullptr ? eol : data_end;
+        Token_ opening = source_token(start, 2);
         ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::open_comment");
         errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_INVALID_COMMENT, 0, opening.location, &opening);
     }
@@ -453,6 +472,34 @@ inline unsigned location_of(const char* p) {
     count_inner_lines(start + 2, end);
     if (curline != line_before) line_break = 1;
     return end;
+}
+
+/* A line of a job stream ("//" at its start, a statement or a comment of
+ * the job control language) that a DDL file was cut from: under the current
+ * dialect it is skipped with one error, and the "/\*" a comment line of it
+ * holds opens no comment. Returns the position of its line feed. */
+[[gnu::noinline, gnu::cold]] char* skip_job_control_line(char* start) {
+    char* eol = static_cast<char*>(memchr(start, '\n', static_cast<size_t>(data_end - start)));
+    char* end = eol != nullptr ? eol : data_end;
+    Token_ line = source_token(start, end - start);
+    ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::job_control_line");
+    errmsg(ZEB_SEVERITY_ERROR, ZEB_MSG_JOB_CONTROL_LINE, 0, line.location, &line);
+    return end;
+}
+
+/* A NUL before the data end ends the input, as the end mark does: one error
+ * at it says how many bytes after it are left unread, so that such a run
+ * does not end as if the whole source had been taken in. NUL bytes that pad
+ * the end of a file lose nothing and go unreported. */
+[[gnu::noinline, gnu::cold]] void report_nul(char* at) {
+    nul_reported = true;
+    const char* rest = at + 1;
+    while (rest != data_end && *rest == '\0') ++rest;
+    if (rest == data_end) return;
+    Token_ nul = source_token(at, 1);
+    ZEB_TRACE(sqlnplex_trace_gate, kModule, "LEX ERROR::nul_byte");
+    zp_errmsg_value(ZEB_SEVERITY_ERROR, ZEB_MSG_INPUT_ENDS_AT_NUL, &nul,
+                    static_cast<uint64_t>(data_end - at - 1));
 }
 
 /* The scanners of the token classes: each starts on the token's first byte,
@@ -649,6 +696,7 @@ int initlex(void) {
     data_end = text_buffer;
     scan_position = token_start = text_buffer;
     line_origin = -1;
+    nul_reported = false;
 
     initial_read = true;
     try {
@@ -780,6 +828,7 @@ int sqlnp_gettok(Token_* token) {
         if (__builtin_expect(cls == F_LETTER, 1) && p[1] != '\'') goto word;
         switch (cls) {
         case F_END:  // the scan position stays on the NUL
+            if (p != data_end && !nul_reported) report_nul(p);
             kind = kEndOfInput;
             break;
         case F_LETTER:  // followed by a quote
@@ -826,6 +875,10 @@ int sqlnp_gettok(Token_* token) {
             p += 1;
             break;
         case F_SOLIDUS:
+            if (p[1] == '/' && p == text_buffer + line_origin + 1) {
+                p = skip_job_control_line(p);
+                continue;
+            }
             if (p[1] == '*') {
                 p = skip_block_comment(p, line_break);
                 continue;

@@ -23,17 +23,13 @@ size_t zp_message_text_length(void) { return text_buffer.size(); }
 
 /* The position of a location word whose token text is `text`: a column held
  * at 255 is taken from the text's place in the source buffer. */
-static uint64_t position_of(uint32_t location, const char* text) {
+uint64_t zp_position_of(uint32_t location, const char* text) {
     uint64_t column = location & 0xFFu;
     if (column == 255 && text != nullptr) {
         const size_t true_column = zp_source_column(zp_text_source(text));
         if (true_column >= 255 && true_column <= UINT32_MAX) column = true_column;
     }
     return uint64_t{location >> 8} << 32 | column;
-}
-
-uint64_t zp_location_position(uint32_t location, const char* text) {
-    return position_of(location, text);
 }
 
 void zp_errmsg_range(unsigned char severity, unsigned char code, short name_index,
@@ -48,13 +44,13 @@ void zp_errmsg_range(unsigned char severity, unsigned char code, short name_inde
     m.start = start_location < token->location ? static_cast<uint32_t>(start_location)
                                                : token->location;
     m.length = static_cast<uint8_t>(token->length);
-    m.end_position = position_of(token->location, token->text);
+    m.end_position = zp_position_of(token->location, token->text);
     // A start at the token's own location is the token, unless its text
     // says that it stands before it (two tokens past column 255).
     m.start_position = m.end_position;
     if (start_location < token->location ||
         (start_location == token->location && start_text != nullptr)) {
-        const uint64_t start = position_of(static_cast<uint32_t>(start_location), start_text);
+        const uint64_t start = zp_position_of(static_cast<uint32_t>(start_location), start_text);
         if (start < m.start_position) m.start_position = start;
     }
     const size_t extent = zp_token_length(token);
@@ -171,6 +167,10 @@ static constexpr ZpTextRule capped = {ZP_VALUE_TEXT, "Value too large for its fi
 static constexpr ZpTextRule repeated = named("", " given more than once, the first one is recorded");
 static constexpr ZpTextRule out_of_range = named("Value out of range for ", "");
 
+static constexpr ZpTextRule job_control = fixed("Job control line ignored");
+static constexpr ZpTextRule nul_byte = {ZP_VALUE_TEXT, "NUL byte ends the input, ",
+                                        " bytes after it not read"};
+
 static constexpr uint8_t deletion = ZP_DELETION_LIKE | ZP_ABSORBING;
 static constexpr uint8_t scope = ZP_STARTED_AT | ZP_LISTING_END_ONLY | ZP_SCOPE_NAME;
 
@@ -221,6 +221,8 @@ static constexpr CodeRow message_codes[] = {
     {ZEB_MSG_VALUE_CAPPED, {plain, capped, capped, ZP_CARET_AT_START, '<', '>', 0}},
     {ZEB_MSG_CLAUSE_REPEATED, {plain, repeated, repeated, ZP_CARET_AT_START, '<', '>', 0}},
     {ZEB_MSG_VALUE_OUT_OF_RANGE, {plain, out_of_range, out_of_range, ZP_CARET_AT_START, '<', '>', 0}},
+    {ZEB_MSG_JOB_CONTROL_LINE, {lexical, job_control, job_control, ZP_BRACKET, '<', '>', 0}},
+    {ZEB_MSG_INPUT_ENDS_AT_NUL, {lexical, nul_byte, nul_byte, ZP_CARET_AT_START, '<', '>', 0}},
 };
 
 static constexpr bool rows_in_code_order() {

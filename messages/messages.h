@@ -39,10 +39,10 @@ void zp_errmsg_range(unsigned char severity, unsigned char code, short name_inde
  * value that reached the model in place of the one written. */
 void zp_errmsg_value(unsigned char severity, unsigned char code, Token_* token, uint64_t value);
 
-/* The position (line << 32 | column) of a token with that location word
- * and text, as messages are placed: a column held at 255 is taken from the
- * text's place in the source. */
-uint64_t zp_location_position(uint32_t location, const char* text);
+/* Where the token with this location word and text stands, as the
+ * positions of a message hold it (line << 32 | column in bytes): a column
+ * held at 255 is taken from the text's place in the source. */
+uint64_t zp_position_of(uint32_t location, const char* text);
 
 /* A message covering a range of source rather than one token. */
 inline bool zp_is_range(const ZpMessage& m) { return m.start_position < m.end_position; }
@@ -100,7 +100,7 @@ struct ZpMessageCode {
 };
 
 /* Codes 0 to ZP_MESSAGE_CODE_COUNT - 1 have rows of their own. */
-enum { ZP_MESSAGE_CODE_COUNT = ZEB_MSG_VALUE_OUT_OF_RANGE + 1 };
+enum { ZP_MESSAGE_CODE_COUNT = ZEB_MSG_INPUT_ENDS_AT_NUL + 1 };
 
 /* The row of a code; a code past the table gets the default row. */
 const ZpMessageCode& zp_message_code(unsigned code);

@@ -216,6 +216,29 @@ void zp_frames_rewind(bool from_previous) {
     current_shift_recorded = false;
 }
 
+void zp_frames_drop_unfinished() {
+    size_t keep = entries_performed;
+    for (size_t i = entries_recorded; i > entries_performed; --i) {
+        const FrameEntry& entry = entry_ring[(i - 1) & entry_mask];
+        if (entry.rule != 0 && lhs_of(entry.rule) == ZP_START_SYMBOL) {
+            keep = i;
+            break;
+        }
+    }
+    if (keep == entries_recorded) return;
+    for (int f = 0; f < FRAMES; ++f) {
+        if (f == performing) continue;  // performed: its stretch is empty
+        size_t start = frame_start[f] < keep ? frame_start[f] : keep;
+        size_t end = frame_end(f) < keep ? frame_end(f) : keep;
+        bool shift_kept = false;
+        for (size_t i = start; i < end && !shift_kept; ++i) shift_kept = entry_ring[i & entry_mask].rule == 0;
+        if (!shift_kept) frame_shift_serial[f] = 0;
+    }
+    entries_recorded = keep;
+    for (int f = 0; f < FRAMES; ++f)
+        if (frame_start[f] > keep) frame_start[f] = keep;
+}
+
 // ---------------------------------------------------------------------------
 // Storage.
 
@@ -534,9 +557,9 @@ void parser(void) {
 
 finished:
     // What was parsed before a repair that could not be found stands: the
-    // statements it completed reach the host. Only the actions of the token
-    // at which the error was found are left out.
-    if (gave_up) zp_frames_empty_recording();
+    // statements it completed reach the host, and nothing more of the one
+    // it could not finish.
+    if (gave_up) zp_frames_drop_unfinished();
     if (accepted || gave_up) end_of_parse_actions();
     // A parse stopped for want of stack or storage has not read its source
     // to the end: say where it stopped, so that the run cannot end as if the

@@ -88,6 +88,11 @@ void zp_frames_step_back();
  * from the state stack or the previous stack re-parses. */
 void zp_frames_rewind(bool from_previous);
 
+/* Drops the recorded entries not yet performed that come after the last
+ * statement completed (the reduction of the statement list): those of a
+ * statement that the parse abandons. */
+void zp_frames_drop_unfinished();
+
 /* Error recovery (recovery.cpp): called when the action is error, with
  * the configurations as the driver left them. Returns true with the state
  * stack and current token set to resume from, false when parsing ends. */

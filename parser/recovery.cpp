@@ -87,7 +87,10 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
     }
     while (pos < limit) {
         int kind = (pos == position - 1) ? symbol : zr_kinds[pos];
-        int act = zr_lookup(trial.at(trial.top), kind, pos + 1);
+        int state = trial.at(trial.top);
+        // What the state does not take, no reduction makes it take.
+        if (!zr_takes(state, kind)) return pos;
+        int act = zr_lookup(state, kind, pos + 1);
         if (zr_is_reduce(act)) {
             if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) return pos;
         } else if (act == zp_tables.accept_action) {
@@ -105,6 +108,64 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
         }
     }
     return limit;
+}
+
+int zr_lookup_noting(int state, int kind, int after, int* furthest) {
+    int value = zp_row_entry(state, kind);
+    for (int i = after; value > zp_tables.shift_reduce_max; ++i) {
+        int next = ZP_END_OF_INPUT;
+        if (i < ZR_BUFFER_SIZE) {
+            next = zr_kinds[i];
+            if (i > *furthest) *furthest = i;
+        }
+        value = zp_row_entry(value - zp_tables.error_action, next);
+    }
+    return value;
+}
+
+int zr_parse_check_reads(const uint16_t* states, int top, int symbol, int position, int* furthest,
+                         bool* anywhere) {
+    *anywhere = false;
+    *furthest = position - 1;
+    ZrTrial trial(states, top);
+    int pos;
+    if (zr_is_nonterminal_code(symbol)) {
+        if (!trial_enter(trial, symbol)) {
+            *anywhere = true;
+            return position;
+        }
+        pos = position;
+    } else {
+        pos = position - 1;
+    }
+    while (pos < ZR_MAX_DISTANCE) {
+        int kind = symbol;
+        if (pos != position - 1) {
+            kind = zr_kinds[pos];
+            if (pos > *furthest) *furthest = pos;
+        }
+        int state = trial.at(trial.top);
+        int act = zr_takes(state, kind) ? zr_lookup_noting(state, kind, pos + 1, furthest)
+                                        : zp_tables.error_action;
+        if (zr_is_reduce(act)) {
+            if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) break;
+        } else if (act == zp_tables.accept_action) {
+            return ZR_MAX_DISTANCE;
+        } else if (act == zp_tables.error_action) {
+            break;
+        } else if (act < zp_tables.accept_action) {
+            if (!trial.push(act)) return pos;
+            ++pos;
+        } else {
+            int rule = act - zp_tables.error_action;
+            if (!trial_reduce(trial, rule, zp_tables.rule_length[rule] - 1, nullptr)) break;
+            ++pos;
+        }
+    }
+    // Failed at a token before the maximum distance: the same configuration
+    // and kinds fail alike at any position.
+    *anywhere = pos < ZR_MAX_DISTANCE;
+    return pos;
 }
 
 // ---------------------------------------------------------------------------
@@ -206,14 +267,24 @@ static const short not_keywords[] = {
     T_EOLN, T_ERROR_TERMINAL, T_COMMENT_STRING, T_NOTHING,
 };
 
+uint64_t zr_takes_bits[static_cast<size_t>(ZP_ANY_STATE_COUNT + 1) * ZR_TAKES_WORDS];
+
 static void classify_symbols() {
     if (classified == zp_tables.grammar) return;
     classified = zp_tables.grammar;
+    memset(zr_takes_bits, 0, sizeof zr_takes_bits);
+    for (int number = 1; number <= zp_tables.state_count; ++number) {
+        uint64_t* row = &zr_takes_bits[static_cast<size_t>(number) * ZR_TAKES_WORDS];
+        for (const int16_t* t = &zp_tables.action_symbols[zp_tables.action_symbols_start[number]]; *t != 0; ++t)
+            row[*t >> 6] |= uint64_t{1} << (*t & 63);
+    }
     memset(symbol_is_nonterminal, 0, sizeof symbol_is_nonterminal);
     for (int rule = 1; rule <= zp_tables.rule_count; ++rule) symbol_is_nonterminal[zr_lhs(rule)] = true;
     for (int s = 1; s <= zp_tables.symbol_count; ++s) symbol_is_keyword[s] = !symbol_is_nonterminal[s];
     for (short s : not_keywords) symbol_is_keyword[s] = false;
 }
+
+void zr_classify_symbols() { classify_symbols(); }
 
 bool zr_is_keyword_terminal(int kind) {
     classify_symbols();
@@ -319,8 +390,15 @@ void zr_place(const Token_* records, int count, Token_* tail) {
 // ---------------------------------------------------------------------------
 // Keyword-as-identifier repair: silent, and tried first.
 
+// Under the current dialect a statement keyword at the start of a line stays
+// a keyword: it begins the next statement.
+static bool begins_statement_line(int position) {
+    return zr_current_dialect() && zr_is_statement_keyword(zr_kinds[position]) &&
+           zr_buffer[position]->line_break;
+}
+
 static bool keyword_as_identifier() {
-    if (zp_next_top != -1 && zr_is_keyword_terminal(zr_kinds[2]) &&
+    if (zp_next_top != -1 && zr_is_keyword_terminal(zr_kinds[2]) && !begins_statement_line(2) &&
         zr_parse_check(zp_next_stack, zp_next_top, T_REGULAR_IDENTIFIER, 3, nullptr, 3) >= 3) {
         // The current token stays parsed; the one after it is the identifier.
         memcpy(zp_state_stack, zp_next_stack, (zp_next_top + 1) * sizeof(uint16_t));
@@ -332,7 +410,7 @@ static bool keyword_as_identifier() {
         identifier->kind = T_REGULAR_IDENTIFIER;
         return true;
     }
-    if (zr_is_keyword_terminal(zr_kinds[1]) &&
+    if (zr_is_keyword_terminal(zr_kinds[1]) && !begins_statement_line(1) &&
         zr_parse_check(zp_state_stack, zp_state_top, T_REGULAR_IDENTIFIER, 2, nullptr, 2) >= 2) {
         // The current token is parsed again from the state stack: what was
         // recorded for it must not reach the semantic layer twice.
@@ -543,10 +621,27 @@ static void distance_check(Repair& repair, uint16_t* states, int top, int p) {
 // True when a repair of the secondary phase would get further than the
 // primary repair found (distance D).
 static bool secondary_check(uint16_t* states, int top, int p, int D) {
+    // A range says what every position below it gives at most.
+    const bool memo = zr_memo_take(states, top);
+    ZrRangeRun run(p);
     for (int q = top - 1; q >= 0; --q) {
-        int d = zr_parse_check(states, q, zr_kinds[p], p + 1);
+        ZrRange range;
+        if (memo && zr_memo_range_below(q, p, &range)) {
+            if (range.most > ZR_MIN_DISTANCE - 1 && p + range.most > D) return true;
+            run.note_range(q, range);
+            break;
+        }
+        if (!zr_takes(states[q], zr_kinds[p])) {
+            run.note(q, p, p);
+            continue;
+        }
+        int read;
+        bool anywhere;
+        int d = zr_parse_check_reads(states, q, zr_kinds[p], p + 1, &read, &anywhere);
         if (d - p + 1 > ZR_MIN_DISTANCE && d > D) return true;
+        run.note(q, d, read);
     }
+    if (memo) run.keep();
     ZrScopes scopes;
     scopes.buffer_position = p + 1;
     scopes.distance = D;
@@ -605,7 +700,7 @@ static void report_primary(Repair& repair, int p) {
         break;
     }
     case ZEB_MSG_MERGED:
-        zr_report(ZEB_MSG_MERGED, zr_name_index(s), cur->location, zr_buffer[p + 1]);
+        zr_report(ZEB_MSG_MERGED, zr_name_index(s), cur->location, zr_buffer[p + 1], cur->text);
         break;
     case ZEB_MSG_DELETED:
         zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), cur->location, cur);
@@ -731,10 +826,19 @@ static ZrUsable usable_configurations() {
     return usable;
 }
 
+bool (*zr_recover_override)() = nullptr;
+
 bool zp_recover() {
     zr_fill_buffer(zp_previous);
     const ZrUsable usable = usable_configurations();
+    if (zr_statement_mends(usable)) return true;
+    if (zr_recover_override != nullptr) return zr_recover_override();
     if (keyword_as_identifier()) return true;
+    if (msgcnt >= ZP_MAX_MESSAGES) {
+        if (zp_current->kind == ZP_END_OF_INPUT) return false;
+        zr_skip_to_statement(usable);
+        return true;
+    }
     if (primary_phase(usable)) return true;
     if (zr_secondary_phase(usable)) return true;
     if (zp_current->kind == ZP_END_OF_INPUT) {

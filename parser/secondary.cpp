@@ -4,6 +4,7 @@
 // and the panic steps that skip input when nothing else helps.
 #include <string.h>
 
+#include "messages/messages.h"
 #include "parser/recovery_internal.h"
 
 namespace {
@@ -25,7 +26,6 @@ struct Search {
     SecondaryRepair fix{};        // the repair
     SecondaryRepair misplaced{};  // the best misplaced construct
     int last_index = 1;           // of the buffer being searched
-    uint32_t reported_start = 0;  // the earliest start of the repair's messages
     ZrScopes scopes;              // of a scope repair
 };
 }  // namespace
@@ -66,6 +66,15 @@ struct StackDeletions {
         if (zp_location_stack[position] < remembered) ++count;
         remembered = zp_location_stack[position];
     }
+    // Passes the positions below `passed` down to `position`, the last one
+    // passed being `passed`; one loop the compiler can vectorise.
+    void pass_down(int passed, int position) {
+        const uint32_t* locations = zp_location_stack;
+        int drops = 0;
+        for (int p = position; p < passed; ++p) drops += locations[p] < locations[p + 1];
+        count += drops;
+        remembered = locations[position];
+    }
 };
 }  // namespace
 
@@ -73,9 +82,39 @@ static bool misplacement_search(Search& search, const uint16_t* states, int top)
     SecondaryRepair& misplaced = search.misplaced;
     bool changed = false;
     StackDeletions stack_deletions;
+    // A range says what every position below it gives at most; the stack
+    // deletions only grow further down.
+    const bool memo = zr_memo_take(states, top);
+    ZrRangeRun run(1);
     for (int q = top - 1; q >= 0; --q) {
         stack_deletions.pass(q);
-        int d = check_to_last(search, states, q, zr_kinds[1], 2);
+        ZrRange range;
+        if (memo && zr_memo_range_below(q, 1, &range) && range.listed >= 0) {
+            // Only the listed positions get far enough to count.
+            int passed = q;
+            for (int k = 0; k < range.listed; ++k) {
+                if (passed > range.position[k]) stack_deletions.pass_down(passed, range.position[k]);
+                passed = range.position[k];
+                int d = range.distance[k];
+                if (d - stack_deletions.count > misplaced.distance - misplaced.deletions) {
+                    misplaced.stack_position = range.position[k];
+                    misplaced.distance = d;
+                    misplaced.deletions = stack_deletions.count;
+                    changed = true;
+                }
+            }
+            run.note_range(q, range);
+            break;
+        }
+        if (!zr_takes(states[q], zr_kinds[1])) {
+            run.note(q, 1, 1);
+            continue;
+        }
+        int read;
+        bool anywhere;
+        int d = zr_parse_check_reads(states, q, zr_kinds[1], 2, &read, &anywhere);
+        run.note(q, d, read);
+        if (d == ZR_MAX_DISTANCE) d = search.last_index;
         if (d > ZR_MIN_DISTANCE &&
             d - stack_deletions.count > misplaced.distance - misplaced.deletions) {
             misplaced.stack_position = q;
@@ -84,7 +123,51 @@ static bool misplacement_search(Search& search, const uint16_t* states, int top)
             changed = true;
         }
     }
+    if (memo) run.keep();
     return changed;
+}
+
+// Per candidate of a state, the state it enters.
+static int entered[ZP_ANY_NONTERMINAL_COUNT + 1];
+
+// The last outcome of each check of the search at one stack position, with
+// the kinds it read: the checks at the next buffer positions often read the
+// same kinds (a run of names, of commas, of one operator) and then come out
+// alike.
+namespace {
+enum { REMEMBERED_KINDS = 12 };
+struct Remembered {
+    int length;  // kinds read from the check's position on; -1 for none kept
+    int symbol;
+    int consumed;
+    short kinds[REMEMBERED_KINDS];
+};
+}  // namespace
+static Remembered remembered[ZP_ANY_NONTERMINAL_COUNT + 2];
+
+static int remembered_check(Remembered& r, const Search& search, const uint16_t* states, int top,
+                            int symbol, int position) {
+    int d;
+    bool same = r.length >= 0 && r.symbol == symbol && position + r.length <= ZR_BUFFER_SIZE;
+    for (int k = 0; same && k < r.length; ++k) same = r.kinds[k] == zr_kinds[position + k];
+    if (same) {
+        d = position + r.consumed;
+        if (d > ZR_MAX_DISTANCE) d = ZR_MAX_DISTANCE;
+    } else {
+        int furthest;
+        bool anywhere;
+        d = zr_parse_check_reads(states, top, symbol, position, &furthest, &anywhere);
+        int length = furthest - position + 1;
+        if (anywhere && length >= 0 && length <= REMEMBERED_KINDS) {
+            r.length = length;
+            r.symbol = symbol;
+            r.consumed = d - position;
+            memcpy(r.kinds, &zr_kinds[position], length * sizeof(short));
+        } else {
+            r.length = -1;
+        }
+    }
+    return d == ZR_MAX_DISTANCE ? search.last_index : d;
 }
 
 static bool sequence_search(Search& search, const uint16_t* states, int top) {
@@ -97,9 +180,20 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
         const int stack_deletions = deleted.count;
         const int16_t* candidates =
             &zp_tables.nonterminal_candidates[zp_tables.nonterminal_candidates_start[zr_state_number(states[q])]];
+        // The state each candidate enters (0: none; a goto-reduce is left to
+        // the parse check): a candidate whose state does not take the token
+        // after it gets no further than that token.
+        int entered_count = 0;
+        for (const int16_t* n = candidates; *n != 0; ++n) {
+            int target = zp_goto_lookup(states[q], *n);
+            remembered[entered_count].length = -1;
+            entered[entered_count++] = zr_is_reduce(target) ? -1 : target;
+        }
+        Remembered& deletion = remembered[entered_count];
+        deletion.length = -1;
         for (int i = 1; i <= last_index - 2 && fix.deletions >= stack_deletions + i - 1; ++i) {
             // Positions 1 .. i - 1 deleted.
-            int d = check_to_last(search, states, q, zr_kinds[i], i + 1);
+            int d = zr_takes(states[q], zr_kinds[i]) ? remembered_check(deletion, search, states, q, zr_kinds[i], i + 1) : i;
             if (d - i + 1 > ZR_MIN_DISTANCE) {
                 int k = stack_deletions + i - 1;
                 int gain = fix.distance - fix.deletions;
@@ -113,9 +207,11 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
                 }
             }
             // The same stretch replaced by a nonterminal.
-            for (const int16_t* n = candidates; *n != 0; ++n) {
-                int s = zp_tables.symbol_count + *n;
-                d = check_to_last(search, states, q, s, i);
+            for (int c = 0; c < entered_count; ++c) {
+                int state = entered[c];
+                if (state == 0 || (state > 0 && !zr_takes(state, zr_kinds[i]))) continue;
+                int s = zp_tables.symbol_count + candidates[c];
+                d = remembered_check(remembered[c], search, states, q, s, i);
                 if (d - i + 1 > ZR_MIN_DISTANCE) {
                     int k = stack_deletions + i - 1;
                     if (k < fix.deletions || d - k > fix.distance - fix.deletions) {
@@ -161,17 +257,13 @@ static bool to_end_search(Search& search, const uint16_t* states, int top) {
     return changed;
 }
 
-static void report(Search& search, int code, int name, int position, Token_* end) {
-    uint32_t start = zp_location_stack[position];
+static void report(Search&, int code, int name, int position, Token_* end) {
     zr_report_from(code, name, position, end);
-    uint32_t covered = start < end->location ? start : end->location;
-    if (covered < search.reported_start) search.reported_start = covered;
 }
 
 static void report_secondary(Search& search) {
     const SecondaryRepair& fix = search.fix;
     const uint16_t* S = zp_state_stack;
-    search.reported_start = UINT32_MAX;
     switch (fix.code) {
     case ZEB_MSG_DELETED:
     case ZEB_MSG_MISPLACED:
@@ -186,14 +278,20 @@ static void report_secondary(Search& search) {
     }
     case ZEB_MSG_SCOPE_COMPLETED: {
         Token_* end = zr_buffer[0];
+        // The scopes end where the deleted stretch began; the messages take
+        // that place's text as well, for its column past 255.
+        Token_ at = *end;
         if (zp_state_top > fix.stack_position) {
             report(search, ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), fix.stack_position,
                    end);
             end->location = zp_location_stack[fix.stack_position];
+            at.location = end->location;
+            if (zp_location_text[fix.stack_position] != nullptr)
+                at.text = const_cast<char*>(zp_location_text[fix.stack_position]);
         }
         const ZrScopes& scopes = search.scopes;
         for (int d = 0; d <= scopes.depth; ++d)
-            report(search, ZEB_MSG_SCOPE_COMPLETED, -scopes.index[d], scopes.position[d], end);
+            report(search, ZEB_MSG_SCOPE_COMPLETED, -scopes.index[d], scopes.position[d], &at);
         zp_state_top = scopes.position[scopes.depth];
         break;
     }
@@ -363,7 +461,7 @@ bool zr_secondary_phase(const ZrUsable& usable) {
 
 // The stack position of the statement level: the start state, or the state
 // entered on the list of the statements completed so far.
-static int statement_level(const uint16_t* states, int top) {
+int zr_statement_level(const uint16_t* states, int top) {
     return top >= 1 && zr_accessing_symbol(states[1]) == ZP_START_SYMBOL ? 1 : 0;
 }
 
@@ -371,7 +469,7 @@ static int statement_level(const uint16_t* states, int top) {
 // level, the tokens from r on parse through a complete statement, to the end
 // of the input, or without an error as far as the ring has read ahead. The
 // buffer is moved to start before r for the check and put back after it.
-static bool statement_starts_at(const uint16_t* states, int level, int r) {
+bool zr_statement_starts_at(const uint16_t* states, int level, int r) {
     if (zr_kinds[r] == ZP_END_OF_INPUT) return false;
     Token_* saved[ZR_BUFFER_SIZE];
     memcpy(saved, zr_buffer, sizeof saved);
@@ -418,9 +516,9 @@ static void resume_configuration(const ZrUsable& usable) {
 static int find_statement_start(const ZrUsable& usable, int first, int last) {
     int top;
     const uint16_t* states = restart_states(usable, &top);
-    int level = statement_level(states, top);
+    int level = zr_statement_level(states, top);
     for (int r = first; r <= last && r < ZR_BUFFER_SIZE; ++r)
-        if (statement_starts_at(states, level, r)) return r;
+        if (zr_statement_starts_at(states, level, r)) return r;
     return 0;
 }
 
@@ -430,7 +528,7 @@ static int find_statement_start(const ZrUsable& usable, int first, int last) {
 // statement's first token.
 static void restart_statement(const ZrUsable& usable, int r, const Token_* start) {
     resume_configuration(usable);
-    int level = statement_level(zp_state_stack, zp_state_top);
+    int level = zr_statement_level(zp_state_stack, zp_state_top);
     if (zp_state_top > level && zp_location_stack[level + 1] < start->location)
         zr_report_from(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), level + 1, zr_buffer[r - 1]);
     else
@@ -438,6 +536,51 @@ static void restart_statement(const ZrUsable& usable, int r, const Token_* start
                   zr_buffer[r - 1], start->text);
     zp_state_top = static_cast<short>(level);
     zr_consume(r - 1);
+}
+
+// A panic step works on the stacks the first one found, which no step
+// changes, and on the buffer it moved to: its outcome is a function of the
+// buffer's kinds and of how the first tokens' locations compare with the
+// locations of the stack entries next to the tops (the stack deletions are
+// counted from there; the comparisons below them are between stack entries).
+// A step whose buffer matches the last step that found nothing finds nothing
+// too: a long stretch of one kind of token (a run of names) costs one search.
+namespace {
+struct FailedStep {
+    bool kept = false;
+    short kinds[ZR_BUFFER_SIZE];
+    unsigned locations = 0;
+
+    static unsigned location_relations() {
+        const int positions[] = {zp_next_top - 1, zp_state_top, zp_state_top - 1};
+        unsigned bits = 1;
+        for (int q : positions) {
+            bits <<= 2;
+            if (q < 0) continue;
+            bits |= (zp_location_stack[q] < zr_buffer[1]->location ? 1u : 0u) |
+                    (zp_location_stack[q] < zr_buffer[2]->location ? 2u : 0u);
+        }
+        return bits;
+    }
+    bool matches() const {
+        return kept && memcmp(kinds, zr_kinds, sizeof kinds) == 0 && locations == location_relations();
+    }
+    void keep() {
+        memcpy(kinds, zr_kinds, sizeof kinds);
+        locations = location_relations();
+        kept = true;
+    }
+};
+}  // namespace
+
+// Whether a message recorded since `recorded` starts at the token or
+// before it (by the true columns: past column 255 the location words of a
+// line are all alike).
+static bool covered_since(int recorded, const Token_& token) {
+    const uint64_t at = zp_position_of(token.location, token.text);
+    for (int i = recorded; i < msgcnt && i < ZP_MAX_MESSAGES; ++i)
+        if (zp_message(i).start_position <= at) return true;
+    return false;
 }
 
 void zr_panic_steps(const ZrUsable& usable) {
@@ -455,28 +598,32 @@ void zr_panic_steps(const ZrUsable& usable) {
     // the secondary phase does not take up.
     enum { LATE = ZR_MAX_DISTANCE - ZR_MIN_DISTANCE };
     int r = find_statement_start(usable, first, ZR_PANIC_STEP + 1);
+    FailedStep failed;
     while (r == 0 && zr_kinds[ZR_BUFFER_SIZE - 1] != ZP_END_OF_INPUT) {
         Token_* tail = zr_buffer[ZR_PANIC_STEP + 1];
         zr_consume(ZR_PANIC_STEP);
         zp_current = tail;
         zr_fill_buffer(zp_previous);
         first = 1;
+        if (failed.matches()) continue;
         r = find_statement_start(usable, 1, ZR_PANIC_STEP + 1);
         if (r >= LATE) break;
         // Copies: the repair refills the records.
         Token_ last_dropped = *zp_previous;
         Token_ skipped = *zp_current;
         Search search(usable);
+        const int recorded = msgcnt;
         if (secondary_phase(search)) {
             // The repair's own message starts after the dropped tokens when
             // it was found right at them: they get a message of their own.
-            if (search.reported_start > start.location)
+            if (!covered_since(recorded, start))
                 zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start.location,
                           search.fix.found_on == FOUND_NEXT ? &skipped : &last_dropped,
                           start.text);
             return;
         }
         if (r != 0) break;  // the statement the repair did not take up
+        failed.keep();
     }
     if (r != 0) {
         restart_statement(usable, r, &start);
@@ -499,3 +646,35 @@ void zr_panic_steps(const ZrUsable& usable) {
     resume_configuration(usable);
     zr_consume(i);
 }
+
+// ---------------------------------------------------------------------------
+// Once the message table is full nothing more can be reported, and a search
+// for the best repair would buy nothing a user sees: the parse skips at once
+// to the next statement start, a statement keyword at the start of a line
+// or after a SEMICOLON, discarding the broken statement as the panic steps
+// do.
+
+static bool starts_statement(int position) {
+    return zr_is_statement_keyword(zr_kinds[position]) &&
+           (zr_buffer[position]->line_break || zr_kinds[position - 1] == T_SEMICOLON);
+}
+
+void zr_skip_to_statement(const ZrUsable& usable) {
+    resume_configuration(usable);
+    int level = zr_statement_level(zp_state_stack, zp_state_top);
+    // With nothing to discard on the stack, at least one token goes, so
+    // that the parse moves on.
+    int first = usable.state_stack && zp_state_top > level ? 1 : 2;
+    zp_state_top = static_cast<short>(level);
+    for (;;) {
+        for (int r = first; r < ZR_BUFFER_SIZE; ++r)
+            if (zr_kinds[r] == ZP_END_OF_INPUT || starts_statement(r)) {
+                zr_consume(r - 1);
+                return;
+            }
+        zr_consume(ZR_BUFFER_SIZE - 2);
+        zr_fill_buffer(zp_previous);
+        first = 1;
+    }
+}
+

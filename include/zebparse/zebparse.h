@@ -58,7 +58,9 @@ enum ZebMessageCode {
     ZEB_MSG_TOKEN_TOO_LONG = 17,    /* a token longer than Token_::length holds */
     ZEB_MSG_VALUE_CAPPED = 18,      /* a value its field cannot hold: the largest recorded */
     ZEB_MSG_CLAUSE_REPEATED = 19,   /* a clause given again in its list: the first recorded */
-    ZEB_MSG_VALUE_OUT_OF_RANGE = 20 /* a value outside the range of its clause */
+    ZEB_MSG_VALUE_OUT_OF_RANGE = 20, /* a value outside the range of its clause */
+    ZEB_MSG_JOB_CONTROL_LINE = 21,  /* a job-control line ("//" first) skipped */
+    ZEB_MSG_INPUT_ENDS_AT_NUL = 22  /* a NUL byte before the end: the bytes after it unread */
 };
 
 #ifdef __cplusplus

@@ -50,12 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (token->kind == 534) break;
         if (n > 4 * size + 16) abort();  // every token consumes input
     }
-    // Only the scanner's messages; an open block comment, only under the
-    // current dialect, ends the input: its message is the last.
-    for (int i = 0; i < msgcnt; ++i) {
+    // Only the scanner's messages; an open block comment and a job-control
+    // line only under the current dialect; a NUL ends the input: its message
+    // is the last.
+    for (int i = 0; i < msgcnt && i < ZP_MAX_MESSAGES; ++i) {
         const int code = zp_message(i).code;
-        if (code == ZEB_MSG_INVALID_COMMENT) {
-            if (!current || i != msgcnt - 1) abort();
+        if (code == ZEB_MSG_INVALID_COMMENT || code == ZEB_MSG_JOB_CONTROL_LINE) {
+            if (!current) abort();
+        } else if (code == ZEB_MSG_INPUT_ENDS_AT_NUL) {
+            if (i != msgcnt - 1) abort();
         } else if (code != ZEB_MSG_SEPARATOR_EXPECTED && code != ZEB_MSG_ILLEGAL_SYMBOL &&
                    code != ZEB_MSG_TOKEN_TOO_LONG) {
             abort();

@@ -10,8 +10,8 @@
 # machine stops at the time bound, within that sequence).
 #
 # The build goes to build/fuzz (ZEB_FUZZ_BUILD to change it). Each target
-# starts from the golden cases and the examples, the scanner also from their
-# copies under the current dialect; the inputs it finds are kept
+# starts from the golden cases, the examples and tests/fuzz/seeds, and from
+# their copies under the current dialect; the inputs it finds are kept
 # in build/fuzz/corpus/<target> for the next run. A crash leaves its input in
 # build/fuzz/artifacts/ and makes the script fail: copy that file into
 # tests/fuzz/regressions/ so that the ordinary test run replays it.
@@ -22,9 +22,13 @@ seconds=${1:-${ZEB_FUZZ_SECONDS:-60}}
 build=${ZEB_FUZZ_BUILD:-build/fuzz}
 cc=${ZEB_FUZZ_CC:-clang}
 cxx=${ZEB_FUZZ_CXX:-clang++}
-# Most mutated inputs are syntax errors, and the recovery's cost grows with
-# the input: small inputs keep the executions per second up.
-max_len=${ZEB_FUZZ_MAX_LEN:-4096}
+# Inputs of up to 16 KB, each given at most 5 s: a recovery whose time grew
+# faster than its input would take far longer on some of them. One of the
+# seeds is 400 lines of unclosed parentheses (15 KB), which took 15 s in a
+# release build when the recovery searched the whole stack at every error,
+# and takes under 2 s in this one now.
+max_len=${ZEB_FUZZ_MAX_LEN:-16384}
+timeout=${ZEB_FUZZ_TIMEOUT:-5}
 
 if ! command -v "$cxx" >/dev/null; then
   echo "run.sh: $cxx not found (install clang)" >&2
@@ -46,7 +50,7 @@ cmake --build "$build" -j"$(nproc)" --target fuzz_entry fuzz_scanner
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/artifacts"
-find tests/golden examples -name '*.sql' -exec cp {} "$seeds/" \;
+find tests/golden examples tests/fuzz/seeds -name '*.sql' -exec cp {} "$seeds/" \;
 # A first byte of 0x82 picks the current dialect and code page 0 for both
 # targets (fuzz_entry.cpp, fuzz_scanner.cpp, fuzz_input.h); the dialect's
 # corpus joins those seeds.
@@ -69,7 +73,7 @@ for target in fuzz_entry fuzz_scanner; do
   mkdir -p "$corpus"
   extra_seeds=("$current_seeds")
   echo "== $target for $seconds s"
-  if ! "$build/tests/fuzz/$target" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
+  if ! "$build/tests/fuzz/$target" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -max_len="$max_len" \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       "$corpus" "$seeds" "${extra_seeds[@]}" 2>"$build/$target.log"; then
     status=1

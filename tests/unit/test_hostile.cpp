@@ -50,7 +50,7 @@ TEST_F(Hostile, BrokenBytesEndCleanlyInBothModes) {
     const ByteCase cases[] = {
         {"empty", "", 0},
         {"only NUL bytes", std::string(4096, '\0'), 0},
-        {"NUL after a statement", std::string("CREATE TABLE T (C INT);\0\0\0garbage~", 35), 0},
+        {"NUL after a statement", std::string("CREATE TABLE T (C INT);\0\0\0garbage~", 35), 12},
         {"line feeds only", std::string(10000, '\n'), 0},
         {"illegal bytes only", std::string(3000, '~'), 12},
         {"unterminated string", "CREATE TABLE T (C CHAR(1) DEFAULT 'abc", 0},

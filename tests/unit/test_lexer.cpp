@@ -277,9 +277,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{T_REGULAR_IDENTIFIER, "a"}, {T_REGULAR_IDENTIFIER, "b"}}, {}},
         ScanCase{"only_comments", "-- one\n--two\n--", {}, {}},
         ScanCase{"white_space", " \t\v\f\r\na\r\n", {{T_REGULAR_IDENTIFIER, "a"}}, {}},
-        ScanCase{"nul_ends_input", std::string("a b\0c d", 7), {{T_REGULAR_IDENTIFIER, "a"},
-                                                               {T_REGULAR_IDENTIFIER, "b"}}, {}},
+        // A NUL ends the input: an error says so when something follows it.
+        ScanCase{"nul_ends_input", std::string("a b\0c d", 7),
+                 {{T_REGULAR_IDENTIFIER, "a"}, {T_REGULAR_IDENTIFIER, "b"}},
+                 {ZEB_MSG_INPUT_ENDS_AT_NUL}},
         ScanCase{"nul_after_space", std::string("a \0", 3), {{T_REGULAR_IDENTIFIER, "a"}}, {}},
+        ScanCase{"nul_padding", std::string("a\0\0\0", 4), {{T_REGULAR_IDENTIFIER, "a"}}, {}},
         ScanCase{"empty", "", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -675,12 +678,32 @@ INSTANTIATE_TEST_SUITE_P(
                      {T_ASTERISK, "*"}, {T_SOLIDUS, "/"}, {T_REGULAR_IDENTIFIER, "AB"}},
                     {},
                     {{T_UNSIGNED_INTEGER, "12"}, {T_REGULAR_IDENTIFIER, "AB"}}, {}},
-        // Unterminated: the rest of the input is the comment, with an error.
+        // Unterminated: an error, and the comment ends with its line.
         DialectCase{"unterminated", "a /* b\nc",
                     {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
                      {T_REGULAR_IDENTIFIER, "b"}, {T_C, "c"}},
                     {},
-                    {{T_REGULAR_IDENTIFIER, "a"}}, {ZEB_MSG_INVALID_COMMENT}},
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_C, "c"}}, {ZEB_MSG_INVALID_COMMENT}},
+        // Two unterminated: each costs its own line.
+        DialectCase{"unterminated_twice", "a /* b\nc /* d\ne",
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_REGULAR_IDENTIFIER, "b"}, {T_C, "c"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
+                     {T_REGULAR_IDENTIFIER, "d"}, {T_REGULAR_IDENTIFIER, "e"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_C, "c"}, {T_REGULAR_IDENTIFIER, "e"}},
+                    {ZEB_MSG_INVALID_COMMENT, ZEB_MSG_INVALID_COMMENT}},
+        // A line of a job stream: skipped with an error, its "/*" no comment;
+        // "//" elsewhere than at a line's start is two operators.
+        DialectCase{"job_control_lines", "//XY Q\n//* Z /* W\na //b",
+                    {{T_SOLIDUS, "/"}, {T_SOLIDUS, "/"}, {T_REGULAR_IDENTIFIER, "XY"},
+                     {T_REGULAR_IDENTIFIER, "Q"}, {T_SOLIDUS, "/"}, {T_SOLIDUS, "/"},
+                     {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "Z"}, {T_SOLIDUS, "/"},
+                     {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "W"}, {T_REGULAR_IDENTIFIER, "a"},
+                     {T_SOLIDUS, "/"}, {T_SOLIDUS, "/"}, {T_REGULAR_IDENTIFIER, "b"}},
+                    {},
+                    {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_SOLIDUS, "/"},
+                     {T_REGULAR_IDENTIFIER, "b"}},
+                    {ZEB_MSG_JOB_CONTROL_LINE, ZEB_MSG_JOB_CONTROL_LINE}},
         DialectCase{"unterminated_by_its_own_slash", "a/*/",
                     {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"},
                      {T_SOLIDUS, "/"}},
@@ -694,10 +717,11 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"unterminated_at_the_end", "x/*",
                     {{T_REGULAR_IDENTIFIER, "x"}, {T_SOLIDUS, "/"}, {T_ASTERISK, "*"}}, {},
                     {{T_REGULAR_IDENTIFIER, "x"}}, {ZEB_MSG_INVALID_COMMENT}},
-        // A NUL inside a comment is its text, as inside a line comment.
+        // A NUL inside a comment is its text, as inside a line comment; where
+        // it is read it ends the input.
         DialectCase{"nul_inside", std::string("/* a *\0/ b */ c", 15),
                     {{T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "a"},
-                     {T_ASTERISK, "*"}}, {},
+                     {T_ASTERISK, "*"}}, {ZEB_MSG_INPUT_ENDS_AT_NUL},
                     {{T_C, "c"}}, {}},
         alike("lone_slash_at_the_end", "a /", {{T_REGULAR_IDENTIFIER, "a"}, {T_SOLIDUS, "/"}}, {})),
     [](const auto& info) { return std::string(info.param.name); });
@@ -800,15 +824,18 @@ TEST_F(LexerTest, BlockCommentsCountLinesAsWhiteSpaceDoes) {
 
 TEST_F(LexerTest, UnterminatedBlockCommentIsAnErrorAtItsStart) {
     zp_scanner_select_dialect(true);
-    // Its start past column 255, and the lines it swallows still counted.
+    // Its start past column 255; it ends with its line.
     const std::string indent(300, ' ');
     Source source("a\n" + indent + "/* open\nb\nc");
     Token_ a = source.next();
     EXPECT_EQ(a.kind, T_REGULAR_IDENTIFIER);
-    Token_ end = source.next();
-    EXPECT_EQ(end.kind, T_END_OF_INPUT);
-    EXPECT_EQ(end.location >> 8, 4u);
-    EXPECT_EQ(end.line_break, 1);
+    Token_ b = source.next();
+    EXPECT_EQ(b.kind, T_REGULAR_IDENTIFIER);
+    EXPECT_EQ(b.location >> 8, 3u);
+    EXPECT_EQ(b.line_break, 1);
+    Token_ c = source.next();
+    EXPECT_EQ(c.kind, T_C);
+    EXPECT_EQ(source.next().kind, T_END_OF_INPUT);
     EXPECT_EQ(curline, 4u);
     ASSERT_EQ(msgcnt, 1);
     const ZpMessage& m = zp_message(0);

@@ -336,3 +336,18 @@ TEST(Recovery, EveryFailedAllocationEndsTheRunCleanly) {
 }
 
 }  // namespace
+
+// Once the message table is full the parse skips to the next statement
+// start at once: the statements there still reach the host, and a
+// statement pieced together from the garbage before them does not.
+TEST(RecoveryTableFull, SkipsToTheNextStatementStart) {
+    std::string source;
+    for (int i = 0; i < 1100; ++i) source += "CREATE TABLE T (X INT,, Y INT);\n";  // one message each
+    source += "CREATE TABLE PAY.LATE (ID INTEGER)\n  IN PAYDB.TS1;\n";
+    source += "garbage words here ;\n";
+    source += "COMMENT ON TABLE PAY.LATE IS 'After the table filled';\n";
+    ParseResult result = parse(source);
+    EXPECT_EQ(result.messages.size(), 1024u);
+    EXPECT_NE(result.calls.find("initRDBTable(\"LATE\", \"PAY\")"), std::string::npos) << result.calls;
+    EXPECT_NE(result.calls.find("After the table filled"), std::string::npos) << result.calls;
+}

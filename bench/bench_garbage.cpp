@@ -1,0 +1,137 @@
+// The recovery on sources that are not DDL at all: for each kind of garbage
+// (tests/unit/garbage_corpus.h: COBOL, a job stream, SQL-ish tokens, prose,
+// identifiers, random bytes) a source of each requested size is parsed as a
+// host does (entry(), no call sink, standard output to /dev/null), in a
+// child process so that its peak memory is its own; then the file of
+// unclosed parentheses, 400 copies of one line (15 KB). Prints seconds,
+// MB/s, the peak resident memory above the process's size before entry()
+// per source byte, and the ratio of the largest size's time to the
+// smallest's.
+//
+//   bench_garbage [megabytes ...]      default: 1 10
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/unit/garbage_corpus.h"
+#include "zebhost.h"
+#include "zebparse/zebparse.h"
+
+namespace {
+
+struct Result {
+    double seconds;
+    long peak_kb;
+    long base_kb;
+};
+
+long current_rss_kb() {
+    FILE* f = fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (f != nullptr) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+bool run_child(const char* path, unsigned char run_dialect, Result* result) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
+        zebhost_set_call_sink(nullptr);
+        zebhost_set_trace_sink(nullptr);
+        zebhost_bind_linked_library();
+        dialect = run_dialect;
+        fn = const_cast<char*>(path);
+        Result r;
+        r.base_kb = current_rss_kb();
+        auto start = std::chrono::steady_clock::now();
+        try {
+            entry();
+        } catch (const ParserException&) {
+            cleanup_parser();
+        }
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        r.peak_kb = usage.ru_maxrss;
+        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    bool ok = read(fds[0], result, sizeof *result) == static_cast<ssize_t>(sizeof *result);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string make_source(int kind, size_t bytes) {
+    garbage::Random r(77 + static_cast<unsigned>(kind));
+    std::string text;
+    text.reserve(bytes + 4096);
+    while (text.size() < bytes) text += garbage::stretch(kind, 200, r);
+    text.resize(bytes);
+    return text;
+}
+
+bool measure(const std::string& text, unsigned char run_dialect, Result* result) {
+    char path[] = "/tmp/zebparse-garbage-XXXXXX.sql";
+    int fd = mkstemps(path, 4);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        fprintf(stderr, "cannot write %s\n", path);
+        return false;
+    }
+    close(fd);
+    bool ok = run_child(path, run_dialect, result);
+    unlink(path);
+    return ok;
+}
+
+void print(const char* name, const char* dialect_name, size_t bytes, const Result& r) {
+    double mb = bytes / 1e6;
+    double above = (r.peak_kb - r.base_kb) * 1024.0 / bytes;
+    printf("%-12s %-8s %8.2f MB %9.3f s %9.2f MB/s %8.2f B/byte\n", name, dialect_name, mb,
+           r.seconds, mb / r.seconds, above);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<double> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(atof(argv[i]));
+    if (sizes.empty()) sizes = {1, 10};
+    for (unsigned char run_dialect = 0; run_dialect < 2; ++run_dialect) {
+        const char* dialect_name = run_dialect ? "current" : "base";
+        for (int kind = 0; kind < garbage::kParentheses; ++kind) {
+            double first = 0, last = 0;
+            for (double megabytes : sizes) {
+                size_t bytes = static_cast<size_t>(megabytes * 1e6);
+                Result r;
+                if (!measure(make_source(kind, bytes), run_dialect, &r)) return 1;
+                print(garbage::kind_name(kind), dialect_name, bytes, r);
+                if (first == 0) first = r.seconds;
+                last = r.seconds;
+            }
+            if (sizes.size() > 1) printf("%-12s %-8s time ratio largest/smallest %.2f\n",
+                                         garbage::kind_name(kind), dialect_name, last / first);
+        }
+        std::string parentheses;
+        for (int i = 0; i < 400; ++i) parentheses += "CREATE TABLE Q ((((((((((.NT (A INT);\n";
+        Result r;
+        if (!measure(parentheses, run_dialect, &r)) return 1;
+        print("parentheses", dialect_name, parentheses.size(), r);
+    }
+    return 0;
+}
