@@ -302,10 +302,6 @@ int zp_unmodelled_count(ZpUnmodelledKind kind) {
     return kind >= 0 && kind < ZP_UNMODELLED_KIND_COUNT ? unmodelled[kind] : 0;
 }
 
-const char* zp_unmodelled_kind_name(ZpUnmodelledKind kind) {
-    return kind >= 0 && kind < ZP_UNMODELLED_KIND_COUNT ? kind_names[kind] : "";
-}
-
 void zp_print_unmodelled(FILE* out) {
     long total = 0;
     for (int n : unmodelled) total += n;

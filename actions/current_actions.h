@@ -49,8 +49,6 @@ enum ZpUnmodelledKind {
 void zp_unmodelled_reset();
 /* The statements of one kind counted since the last reset. */
 int zp_unmodelled_count(ZpUnmodelledKind kind);
-/* The display name of a kind ("ALTER TABLESPACE"). */
-const char* zp_unmodelled_kind_name(ZpUnmodelledKind kind);
 /* The statistics line, with its line end:
  * "Statements without a model effect: 7 (ALTER TABLESPACE 1, DROP 2, ...)". */
 void zp_print_unmodelled(FILE* out);

@@ -76,8 +76,6 @@ const Token_* zp_reduction_last_token() {
                : nullptr;
 }
 
-int zp_token_copy_count() { return copy_count; }
-
 static size_t storage_slots(int capacity) { return capacity + 1 + ZP_ANY_MAX_RULE_LENGTH; }
 
 static inline bool in_slot_records(const Token_* token) {
@@ -135,11 +133,6 @@ void zp_values_free() {
     block_count = block_capacity = 0;
     copy_next = copy_end = nullptr;
     copy_count = 0;
-    last_shifted_slot = -1;
-}
-
-void zp_values_reset() {
-    value_top = -1;
     last_shifted_slot = -1;
 }
 
