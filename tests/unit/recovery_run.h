@@ -16,6 +16,7 @@
 #include "messages/messages.h"
 #include "parser/recovery_internal.h"
 #include "parser/tables.h"
+#include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
@@ -27,15 +28,6 @@ struct Outcome {
     std::string calls;
     std::vector<ZpMessage> messages;
 };
-
-inline std::string read_all(FILE* f) {
-    std::string text;
-    rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    return text;
-}
 
 // recover: a recovery entry to put in the library's place, null for the
 // library's own; release: what frees that entry's storage after the run.
@@ -70,7 +62,7 @@ inline Outcome run(const std::string& source, bool current, bool (*recover)() = 
     zp_scanner_select_dialect(false);
     Outcome outcome;
     for (int i = 0; i < msgcnt && i < ZP_MAX_MESSAGES; ++i) outcome.messages.push_back(zp_message(i));
-    outcome.calls = read_all(calls);
+    outcome.calls = test_files::read_stream(calls);
     fclose(calls);
     fclose(input);
     return outcome;

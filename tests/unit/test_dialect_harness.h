@@ -14,6 +14,7 @@
 #include "actions/current_actions.h"
 #include "lexer/scanner.h"
 #include "parser/tables.h"
+#include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/trace.h"
 #include "zebparse/workspace.h"
@@ -28,15 +29,6 @@ struct Run {
     std::string calls;
     std::string trace;
 };
-
-inline std::string read_all(FILE* f) {
-    std::string text;
-    rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    return text;
-}
 
 inline Run run(const std::string& source, Dialect which, bool traced = false) {
     FILE* input = tmpfile();
@@ -68,9 +60,9 @@ inline Run run(const std::string& source, Dialect which, bool traced = false) {
     zp_scanner_select_dialect(false);
     Run result;
     result.messages = msgcnt;
-    result.calls = read_all(calls);
+    result.calls = test_files::read_stream(calls);
     if (trace != nullptr) {
-        result.trace = read_all(trace);
+        result.trace = test_files::read_stream(trace);
         fclose(trace);
     }
     fclose(calls);

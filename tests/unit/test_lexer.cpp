@@ -21,6 +21,7 @@
 #include "table_constants.h"
 #include "table_constants_current.h"
 #include "zebhost.h"
+#include "test_files.h"
 #include "zebparse/trace.h"
 #include "zebparse/zebparse.h"
 
@@ -426,22 +427,12 @@ TEST_F(LexerTest, SqlkeywdReadsTheLastWord) {
 }
 
 TEST_F(LexerTest, TraceLines) {
-    FILE* sink = tmpfile();
-    ASSERT_NE(sink, nullptr);
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     {
         Source source("a 'it''s' 12x");
         source.all();
     }
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    std::string trace;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, sink)) > 0) trace.append(buffer, n);
-    fclose(sink);
+    const std::string trace = capture.stop();
     for (const char* line :
          {"Get Windows DBCS start bytes\n", "LEX::Token class is 1 token is a\n",
           "LEX::Token class is 9 token is it's\n", "LEX::Token class is 4 token is 12\n",
@@ -451,20 +442,12 @@ TEST_F(LexerTest, TraceLines) {
 }
 
 TEST_F(LexerTest, LongTokenTextIsCutInTheTrace) {
-    FILE* sink = tmpfile();
-    ASSERT_NE(sink, nullptr);
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     {
         Source source("'" + std::string(300, 'v') + "' z");
         EXPECT_EQ(source.next().length, 300);
     }
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    std::string trace(8192, '\0');
-    trace.resize(fread(&trace[0], 1, trace.size(), sink));
-    fclose(sink);
+    const std::string trace = capture.stop();
     EXPECT_NE(trace.find("token is " + std::string(255, 'v') + "\n"), std::string::npos);
     EXPECT_EQ(trace.find(std::string(256, 'v')), std::string::npos);
 }
@@ -489,20 +472,12 @@ TEST_F(LexerTest, DoubleByteWordsAreIdentifiers) {
 
 TEST_F(LexerTest, DoubleByteCharactersAreTraced) {
     ASSERT_TRUE(zebhost_set_codepage(949));
-    FILE* sink = tmpfile();
-    ASSERT_NE(sink, nullptr);
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     {
         Source source("\xB0\xA1x\xB0\xA1 y\xB0\xA1");
         source.all();
     }
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    std::string trace(8192, '\0');
-    trace.resize(fread(&trace[0], 1, trace.size(), sink));
-    fclose(sink);
+    const std::string trace = capture.stop();
     std::vector<std::string> dbcs;
     for (size_t at = trace.find("String "); at != std::string::npos; at = trace.find("String ", at + 1))
         dbcs.push_back(trace.substr(at, trace.find('\n', at) - at));
@@ -892,21 +867,13 @@ TEST_F(LexerTest, DialectBytesYieldToLeadBytes) {
 }
 
 TEST_F(LexerTest, UnterminatedCommentIsTraced) {
-    FILE* sink = tmpfile();
-    ASSERT_NE(sink, nullptr);
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     zp_scanner_select_dialect(true);
     {
         Source source("a /* b");
         source.all();
     }
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    std::string trace(8192, '\0');
-    trace.resize(fread(&trace[0], 1, trace.size(), sink));
-    fclose(sink);
+    const std::string trace = capture.stop();
     EXPECT_NE(trace.find("LEX ERROR::open_comment\n"), std::string::npos);
     EXPECT_EQ(trace.find("token is b"), std::string::npos);
 }
@@ -1112,9 +1079,7 @@ TEST_F(LexerTest, ReadErrorThrowsTwelveAndPrintsNothing) {
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    FILE* sink = tmpfile();
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     srcfile = fopen(path, "w");  // reading a stream opened for writing fails
     ASSERT_NE(srcfile, nullptr);
     testing::internal::CaptureStdout();
@@ -1128,13 +1093,7 @@ TEST_F(LexerTest, ReadErrorThrowsTwelveAndPrintsNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(severity, 12);
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    char line[4096] = {};
-    fread(line, 1, sizeof line - 1, sink);
-    EXPECT_NE(strstr(line, "*** Error reading input file"), nullptr);
-    fclose(sink);
+    EXPECT_NE(capture.stop().find("*** Error reading input file"), std::string::npos);
     exitlex();
     fclose(srcfile);
     srcfile = nullptr;

@@ -20,6 +20,7 @@
 #include "parser/table_set.h"
 #include "parser/tables.h"
 #include "table_constants_any.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -46,12 +47,7 @@ Result generate(const std::string& args) {
     return r;
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_files::read_file;
 
 class Generator : public ::testing::Test {
 protected:
@@ -73,7 +69,7 @@ protected:
     // Writes a fixture with texts replaced in turn, under the same name.
     std::string variant_of(const std::string& fixture,
                            const std::vector<std::pair<std::string, std::string>>& edits) {
-        std::string text = slurp(kFixtures + "/" + fixture);
+        std::string text = read_file(kFixtures + "/" + fixture);
         for (auto& e : edits) {
             if (e.first.empty()) continue;
             size_t at = text.find(e.first);
@@ -133,7 +129,7 @@ TEST_F(Generator, ReportOfTheFixtureGrammar) {
     fs::path report = dir_ / "tiny.report";
     Result r = generate("'" + kFixtures + "/tiny.zg' --verify --report '" + report.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(slurp(report), slurp(kFixtures + "/tiny.report"));
+    EXPECT_EQ(read_file(report), read_file(kFixtures + "/tiny.report"));
 }
 
 TEST_F(Generator, OutputIsDeterministicAndFreeOfPaths) {
@@ -143,7 +139,7 @@ TEST_F(Generator, OutputIsDeterministicAndFreeOfPaths) {
     ASSERT_EQ(generate(grammar + " '" + (dir_ / "a").string() + "'").status, 0);
     ASSERT_EQ(generate(grammar + " '" + (dir_ / "b").string() + "'").status, 0);
     for (const char* f : {"parse_tables.cpp", "table_constants.h"}) {
-        std::string a = slurp(dir_ / "a" / f), b = slurp(dir_ / "b" / f);
+        std::string a = read_file(dir_ / "a" / f), b = read_file(dir_ / "b" / f);
         EXPECT_FALSE(a.empty()) << f;
         EXPECT_EQ(a, b) << f;
         EXPECT_EQ(a.find(ZEB_SOURCE_DIR), std::string::npos) << f;
@@ -219,7 +215,7 @@ TEST_F(Extension, ReportOfTheExtendedFixture) {
     Result r = generate("'" + kFixtures + "/tiny.zg' --extension '" + kFixtures + "/tiny_ext.zg' --verify --report '" +
                         report.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(slurp(report), slurp(kFixtures + "/tiny_ext.report"));
+    EXPECT_EQ(read_file(report), read_file(kFixtures + "/tiny_ext.report"));
 }
 
 TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
@@ -230,7 +226,7 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
     EXPECT_FALSE(fs::exists(dir_ / "a" / "parse_tables.cpp"));
     const char* files[] = {"parse_tables_current.cpp", "table_constants_current.h", "table_constants_any.h"};
     for (const char* f : files) {
-        std::string a = slurp(dir_ / "a" / f), b = slurp(dir_ / "b" / f);
+        std::string a = read_file(dir_ / "a" / f), b = read_file(dir_ / "b" / f);
         EXPECT_FALSE(a.empty()) << f;
         EXPECT_EQ(a, b) << f;
         EXPECT_EQ(a.find(dir_.string()), std::string::npos) << f;
@@ -238,7 +234,7 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
     }
 
     // Arrays private to the file, reached through the descriptor.
-    std::string c = slurp(dir_ / "a" / "parse_tables_current.cpp");
+    std::string c = read_file(dir_ / "a" / "parse_tables_current.cpp");
     std::istringstream lines(c);
     int arrays = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -258,14 +254,14 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
     EXPECT_NE(c.find("/*    17 */ \"R17: <stmt> ::= IF <stmt> ELSE <stmt> END \","), std::string::npos);
 
     // Constants of its own; enums of the new symbols only.
-    std::string h = slurp(dir_ / "a" / "table_constants_current.h");
+    std::string h = read_file(dir_ / "a" / "table_constants_current.h");
     for (const char* want : {"#define ZC_RULE_COUNT              21", "#define ZC_SYMBOL_COUNT            23",
                              "#define ZC_SCOPE_COUNT              2", "enum CurrentTerminal : short {\n"
                              "    T_WHILE = 19,\n    T_DO = 20,\n    T_END = 21\n};",
                              "enum CurrentNonterminal : short {\n    NT_cond = 22,\n    NT_operand = 23\n};"})
         EXPECT_NE(h.find(want), std::string::npos) << want;
     EXPECT_EQ(h.find("ZP_"), std::string::npos);
-    EXPECT_NE(slurp(dir_ / "a" / "table_constants_any.h").find("#define ZP_ANY_RULE_COUNT         "
+    EXPECT_NE(read_file(dir_ / "a" / "table_constants_any.h").find("#define ZP_ANY_RULE_COUNT         "
                                                               "ZP_ANY_MAX_OF(ZP_RULE_COUNT, ZC_RULE_COUNT)"),
               std::string::npos);
 
@@ -279,10 +275,10 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
 
 TEST_F(Extension, NamedSet) {
     ASSERT_EQ(extend({}, "--name next '" + dir_.string() + "'").status, 0);
-    std::string h = slurp(dir_ / "table_constants_next.h");
+    std::string h = read_file(dir_ / "table_constants_next.h");
     EXPECT_NE(h.find("#define ZN_RULE_COUNT"), std::string::npos);
     EXPECT_NE(h.find("enum NextTerminal : short {"), std::string::npos);
-    EXPECT_NE(slurp(dir_ / "parse_tables_next.cpp").find("const ZpTableSet zp_next_tables = {"), std::string::npos);
+    EXPECT_NE(read_file(dir_ / "parse_tables_next.cpp").find("const ZpTableSet zp_next_tables = {"), std::string::npos);
     for (const char* bad : {"base", "plain", "Next", "9th"}) {
         Result r = extend({}, std::string("--name ") + bad + " '" + dir_.string() + "'");
         EXPECT_EQ(r.status, 2) << bad;
@@ -327,7 +323,7 @@ TEST_F(Extension, WithdrawalsTheExtensionSettles) {
         fs::path report = dir_ / "report";
         Result r = extend(c.edits, "--verify --report '" + report.string() + "'");
         ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(slurp(report).find(c.report), std::string::npos) << slurp(report);
+        EXPECT_NE(read_file(report).find(c.report), std::string::npos) << read_file(report);
     }
 }
 
@@ -352,7 +348,7 @@ TEST_F(Extension, WithdrawnScopeKeepsItsNumberAndNoStates) {
                        {"DO <stmt>\" 6", "DO <stmt>\" 5"}},
                       "'" + dir_.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
-    std::string c = slurp(dir_ / "parse_tables_current.cpp");
+    std::string c = read_file(dir_ / "parse_tables_current.cpp");
     std::vector<long> lhs = emitted(c, "zc_scope_lhs"), start = emitted(c, "zc_scope_states_start"),
                       states = emitted(c, "zc_scope_states");
     ASSERT_EQ(lhs, (std::vector<long>{14, 14}));
