@@ -26,11 +26,9 @@ namespace {
 int unmodelled[ZP_UNMODELLED_KIND_COUNT];
 
 const char* const kind_names[ZP_UNMODELLED_KIND_COUNT] = {
-    "ALTER TABLE",    "ALTER TABLESPACE", "ALTER INDEX",  "ALTER DATABASE",
-    "ALTER STOGROUP", "ALTER SEQUENCE",   "CREATE ALIAS", "CREATE AUXILIARY TABLE",
-    "CREATE ROLE",    "CREATE SEQUENCE",  "DROP",         "RENAME",
-    "GRANT",          "REVOKE",           "COMMENT",      "SET",
-    "COMMIT",         "ROLLBACK",
+#define ZP_UNMODELLED_KIND_WORDS_(name, words) words,
+    ZP_UNMODELLED_KINDS(ZP_UNMODELLED_KIND_WORDS_)
+#undef ZP_UNMODELLED_KIND_WORDS_
 };
 
 // The base rules' actions by rule number, from the base action lists.
