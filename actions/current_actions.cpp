@@ -31,35 +31,19 @@ const char* const kind_names[ZP_UNMODELLED_KIND_COUNT] = {
 #undef ZP_UNMODELLED_KIND_WORDS_
 };
 
-// The base rules' actions by rule number, from the base action lists.
-ActionFn base_action(int rule) {
-    static const struct Table {
-        ActionFn by_rule[ZP_RULE_COUNT + 1] = {};
-        Table() {
-            add(zp_table_rule_actions, zp_table_rule_action_count);
-            add(zp_key_rule_actions, zp_key_rule_action_count);
-            add(zp_population_rule_actions, zp_population_rule_action_count);
-        }
-        void add(const RuleAction* actions, int count) {
-            for (int i = 0; i < count; ++i) by_rule[actions[i].rule] = actions[i].perform;
-        }
-    } table;
-    return rule > 0 && rule <= ZP_RULE_COUNT ? table.by_rule[rule] : nullptr;
-}
-
 // Performs base rule `rule`'s action with operand k taken from this rule's
 // operand from[k - 1]: the extension rule stands for the base rule, with its
 // phrases at other positions.
 template <int rule, int... from>
 void as_base(Token_* const* op) {
     Token_* operands[ZP_ANY_MAX_RULE_LENGTH + 1] = {nullptr, op[from]...};
-    if (ActionFn perform = base_action(rule)) perform(operands);
+    if (ActionFn perform = zp_base_action(rule)) perform(operands);
 }
 
 // The same, with the operands where the base rule has them.
 template <int rule>
 void same_as_base(Token_* const* op) {
-    if (ActionFn perform = base_action(rule)) perform(op);
+    if (ActionFn perform = zp_base_action(rule)) perform(op);
 }
 
 template <TS_OPTIONS_TYPE type>

@@ -224,6 +224,10 @@ struct ActionTable {
 };
 static const ActionTable action_table;
 
+ActionFn zp_base_action(int rule) {
+    return rule > 0 && rule <= ZP_RULE_COUNT ? action_table.base[rule].perform : nullptr;
+}
+
 static inline const RuleEntry* actions_of_run() {
     return zp_tables.action == zp_current_tables.action ? action_table.current : action_table.base;
 }
