@@ -17,7 +17,7 @@
 #include "actions/population_actions.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
 

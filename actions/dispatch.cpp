@@ -14,7 +14,7 @@
 #include "actions/current_checks.h"
 #include "actions/events_internal.h"
 #include "lexer/source.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "support/memory.h"
 #include "support/trace_gate.h"
 

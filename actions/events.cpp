@@ -31,7 +31,7 @@
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebparse/popgen.h"
 
 bool zp_events_running = false;

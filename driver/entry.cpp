@@ -11,7 +11,7 @@
 #include "zebparse/zebparse.h"
 #include "actions/current_actions.h"
 #include "messages/messages.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "lexer/scanner.h"
 
 ParserException::ParserException(int severity) : severity(severity) {}

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "lexer/source.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebparse/zebparse.h"
 
 short msgcnt = 0;

@@ -15,7 +15,7 @@
 #include "lexer/scanner.h"
 #include "messages/messages.h"
 #include "parser/recovery_internal.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/popgen.h"

@@ -13,7 +13,7 @@
 
 #include "actions/dispatch.h"
 #include "lexer/scanner.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebhost.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"

@@ -13,7 +13,7 @@
 
 #include "actions/current_actions.h"
 #include "lexer/scanner.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/trace.h"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "parser/table_set.h"
-#include "parser/tables.h"
+#include "tables/table_set.h"
+#include "tables/tables.h"
 #include "table_constants_any.h"
 #include "test_files.h"
 

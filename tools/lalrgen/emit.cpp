@@ -247,12 +247,12 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
     if (collision) return false;
 
     // parse_tables.cpp. The base set's arrays are the library's, declared in
-    // parser/tables.h; an extended set's are private to its file and reached
+    // tables/tables.h; an extended set's are private to its file and reached
     // through its descriptor.
     std::ostringstream c;
     c << banner(g);
-    if (base) c << "#include \"parser/tables.h\"\n#include \"zebparse/zebparse.h\"\n#include \"parser/table_set.h\"\n\n";
-    else c << "#include \"parser/table_set.h\"\n#include \"" << constants << "\"\n\n";
+    if (base) c << "#include \"tables/tables.h\"\n#include \"zebparse/zebparse.h\"\n#include \"tables/table_set.h\"\n\n";
+    else c << "#include \"tables/table_set.h\"\n#include \"" << constants << "\"\n\n";
     const std::string storage = base ? "const " : "static const ";
     auto decl = [&](const char* type, const char* name, const std::string& size) {
         return storage + type + " " + A + name + "[" + (size.empty() ? "" : M + size) + "]";
@@ -312,7 +312,7 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
              "ZEB_API const short* non_terminal_index = zp_symbol_name_index;\n"
              "}\n";
 
-    // The descriptor, field by field as parser/table_set.h lists them.
+    // The descriptor, field by field as tables/table_set.h lists them.
     c << (base ? "\n" : "") << "/* The " << set.name << " table set, as the driver reads it. */\n"
       << "const ZpTableSet zp_" << set.name << "_tables = {\n    \"" << set.name << "\",\n";
     for (const char* k : {"RULE_COUNT", "SYMBOL_COUNT", "TERMINAL_COUNT", "STATE_COUNT", "START_STATE",

@@ -12,12 +12,12 @@
  *                                         lookahead row with base v - ZP_ERROR_ACTION
  * Goto values found for a nonterminal: 1 .. ZP_RULE_COUNT reduce that rule at
  * once (goto-reduce), otherwise the base of the state entered. */
-#ifndef ZEBPARSE_PARSER_TABLES_H
-#define ZEBPARSE_PARSER_TABLES_H
+#ifndef ZEBPARSE_TABLES_TABLES_H
+#define ZEBPARSE_TABLES_TABLES_H
 
 #include <stdint.h>
 #include "table_constants.h"
-#include "parser/table_set.h"
+#include "tables/table_set.h"
 
 /* The table set of the run, a copy of the base grammar's or the current
  * dialect's descriptor (the base's until a run selects another): the driver,

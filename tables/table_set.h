@@ -14,8 +14,8 @@
  *                                        lookahead row with base v - error_action
  * Goto values found for a nonterminal: 1 .. rule_count reduce that rule at
  * once (goto-reduce), otherwise the base of the state entered. */
-#ifndef ZEBPARSE_PARSER_TABLE_SET_H
-#define ZEBPARSE_PARSER_TABLE_SET_H
+#ifndef ZEBPARSE_TABLES_TABLE_SET_H
+#define ZEBPARSE_TABLES_TABLE_SET_H
 
 #include <stdint.h>
 
