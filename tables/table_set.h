@@ -19,61 +19,85 @@
 
 #include <stdint.h>
 
+/* The fields of a table set, each listed once: the descriptor below, the
+ * base set's arrays in tables.h and the generator's output (tools/lalrgen
+ * writes each array of the list under its field's name and fills every
+ * descriptor by these names) all come from these lists.
+ *
+ * ZP_TABLE_SET_COUNTS(X) expands X(field, CONSTANT) per figure: an int field
+ * holding the generated constant ZP_<CONSTANT> (ZC_<CONSTANT> for the
+ * current set). ZP_TABLE_SET_ARRAYS(X) expands X(type, field) per array: a
+ * field `const type* field` pointing at the generated array zp_<field>
+ * (zc_<field>) of `const type` elements. */
+#define ZP_TABLE_SET_COUNTS(X)                                                 \
+    X(rule_count, RULE_COUNT)             /* an action 1 .. rule_count reduces */ \
+    X(symbol_count, SYMBOL_COUNT)         /* highest symbol number; recovery encoding offset */ \
+    X(terminal_count, TERMINAL_COUNT)                                          \
+    X(state_count, STATE_COUNT)           /* states with a number */           \
+    X(start_state, START_STATE)           /* base of the start state */        \
+    X(accept_action, ACCEPT_ACTION)       /* one above the highest row base */ \
+    X(error_action, ERROR_ACTION)         /* accept_action + 1 */              \
+    X(shift_reduce_max, SHIFT_REDUCE_MAX) /* error_action + rule_count */      \
+    X(min_base, MIN_BASE)                 /* rule_count + 1 */                 \
+    X(action_size, ACTION_SIZE)           /* entries of action */              \
+    X(check_size, CHECK_SIZE)             /* entries of check */               \
+    X(name_count, NAME_COUNT)             /* display names */                  \
+    X(scope_count, SCOPE_COUNT)                                                \
+    X(max_rule_length, MAX_RULE_LENGTH)   /* longest right-hand side */
+
+/* action[0 .. rule_count]: the left-hand side of each rule; then the rows.
+ * check: at a state's base minus its state number, at a lookahead row's
+ * base 0, at base + symbol the symbol where the row has an explicit entry.
+ * rule_text: "R32: <name> ::= <identifier> ". default_goto: by nonterminal
+ * number, a state base or a rule.
+ *
+ * Per state number (1 .. state_count; entry 0 unused): state_base,
+ * accessing_symbol, and start indexes into action_symbols of a 0-terminated
+ * list of the terminals on which the state has a non-error action (default
+ * reductions included) and into nonterminal_candidates of one of the
+ * nonterminals the recovery may insert or substitute in the state.
+ *
+ * symbol_name_index: the name index of every symbol 0 .. symbol_count + 1;
+ * a name index's display name is name_length[i] characters of name_chars
+ * from name_start[i].
+ *
+ * Scopes 0 .. scope_count - 1, tried in order: the nonterminal entered
+ * (scope_lhs), the terminal (scope_lookahead), and start indexes of
+ * 0-terminated runs of symbols, last first (scope_prefix), of name indexes
+ * (scope_suffix) and of state bases (scope_states). */
+#define ZP_TABLE_SET_ARRAYS(X)              \
+    X(uint16_t, action)                     \
+    X(int16_t, check)                       \
+    X(uint8_t, rule_length)                 \
+    X(char* const, rule_text)               \
+    X(uint16_t, default_goto)               \
+    X(uint16_t, state_base)                 \
+    X(int16_t, accessing_symbol)            \
+    X(uint16_t, action_symbols_start)       \
+    X(int16_t, action_symbols)              \
+    X(uint16_t, nonterminal_candidates_start) \
+    X(int16_t, nonterminal_candidates)      \
+    X(int16_t, symbol_name_index)           \
+    X(uint16_t, name_start)                 \
+    X(uint8_t, name_length)                 \
+    X(char, name_chars)                     \
+    X(int16_t, scope_lhs)                   \
+    X(int16_t, scope_lookahead)             \
+    X(uint16_t, scope_prefix_start)         \
+    X(int16_t, scope_prefix)                \
+    X(uint16_t, scope_suffix_start)         \
+    X(int16_t, scope_suffix)                \
+    X(uint16_t, scope_states_start)         \
+    X(uint16_t, scope_states)
+
 struct ZpTableSet {
-    const char* grammar;   /* "base" or "current" */
-
-    int rule_count;        /* an action 1 .. rule_count reduces */
-    int symbol_count;      /* highest symbol number; recovery encoding offset */
-    int terminal_count;
-    int state_count;       /* states with a number */
-    int start_state;       /* base of the start state */
-    int accept_action;     /* one above the highest row base */
-    int error_action;      /* accept_action + 1 */
-    int shift_reduce_max;  /* error_action + rule_count */
-    int min_base;          /* rule_count + 1 */
-    int action_size;       /* entries of action */
-    int check_size;        /* entries of check */
-    int name_count;        /* display names */
-    int scope_count;
-    int max_rule_length;   /* longest right-hand side */
-
-    /* action[0 .. rule_count]: left-hand side of each rule; then the rows. */
-    const uint16_t* action;
-    /* At a state's base: minus its state number; at a lookahead row's base:
-     * 0; at base + symbol: the symbol where the row has an explicit entry. */
-    const int16_t* check;
-    const uint8_t* rule_length;        /* by rule, 0 .. rule_count */
-    const char* const* rule_text;      /* "R32: <name> ::= <identifier> " */
-    const uint16_t* default_goto;      /* by nonterminal number: a state base or a rule */
-
-    /* Per state number (1 .. state_count; entry 0 unused). */
-    const uint16_t* state_base;
-    const int16_t* accessing_symbol;
-    /* Start index into action_symbols of a 0-terminated list of terminals on
-     * which the state has a non-error action (default reductions included). */
-    const uint16_t* action_symbols_start;
-    const int16_t* action_symbols;
-    /* Start index into nonterminal_candidates of a 0-terminated list of the
-     * nonterminals the recovery may insert or substitute in the state. */
-    const uint16_t* nonterminal_candidates_start;
-    const int16_t* nonterminal_candidates;
-
-    /* Name index of every symbol 0 .. symbol_count + 1. */
-    const int16_t* symbol_name_index;
-    /* Display names: name index -> (start, length) in name_chars. */
-    const uint16_t* name_start;
-    const uint8_t* name_length;
-    const char* name_chars;
-
-    /* Scopes 0 .. scope_count - 1, tried in order. */
-    const int16_t* scope_lhs;          /* nonterminal entered */
-    const int16_t* scope_lookahead;    /* terminal */
-    const uint16_t* scope_prefix_start;
-    const int16_t* scope_prefix;       /* symbols, last first, 0-terminated runs */
-    const uint16_t* scope_suffix_start;
-    const int16_t* scope_suffix;       /* name indexes, 0-terminated runs */
-    const uint16_t* scope_states_start;
-    const uint16_t* scope_states;      /* state bases, 0-terminated runs */
+    const char* grammar; /* "base" or "current" */
+#define ZP_TABLE_SET_COUNT_FIELD_(field, CONSTANT) int field;
+    ZP_TABLE_SET_COUNTS(ZP_TABLE_SET_COUNT_FIELD_)
+#undef ZP_TABLE_SET_COUNT_FIELD_
+#define ZP_TABLE_SET_ARRAY_FIELD_(type, field) const type* field;
+    ZP_TABLE_SET_ARRAYS(ZP_TABLE_SET_ARRAY_FIELD_)
+#undef ZP_TABLE_SET_ARRAY_FIELD_
 };
 
 extern const ZpTableSet zp_base_tables;

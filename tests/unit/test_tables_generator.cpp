@@ -246,8 +246,15 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
             EXPECT_EQ(line, "const ZpTableSet zp_current_tables = {");
         }
     }
-    EXPECT_EQ(arrays, 23);
-    EXPECT_NE(c.find("\"current\",\n    ZC_RULE_COUNT,"), std::string::npos);
+#define ONE_ARRAY(type, field) +1
+    EXPECT_EQ(arrays, 0 ZP_TABLE_SET_ARRAYS(ONE_ARRAY));
+#undef ONE_ARRAY
+    // The descriptor is filled by the names of the table set's list.
+    EXPECT_NE(c.find("#define LALRGEN_COUNT(field, CONSTANT) ZC_##CONSTANT,\n"
+                     "#define LALRGEN_ARRAY(type, field) zc_##field,\n"
+                     "const ZpTableSet zp_current_tables = {\n    \"current\",\n"
+                     "    ZP_TABLE_SET_COUNTS(LALRGEN_COUNT)\n    ZP_TABLE_SET_ARRAYS(LALRGEN_ARRAY)\n};"),
+              std::string::npos);
     EXPECT_EQ(c.find("ZEB_API"), std::string::npos);
     // Every rule keeps its number and text, the withdrawn one included.
     EXPECT_NE(c.find("/*    10 */ \"R10: <stmt> ::= IF <stmt> ELSE... \","), std::string::npos);
@@ -482,40 +489,13 @@ bool parse_with(const ZpTableSet& t, std::vector<int> input, std::vector<int>& r
 TEST(TableSets, BaseDescriptorDesignatesTheLibraryTables) {
     const ZpTableSet& b = zp_base_tables;
     EXPECT_STREQ(b.grammar, "base");
-    const std::pair<long, long> sizes[] = {
-        {b.rule_count, ZP_RULE_COUNT},     {b.symbol_count, ZP_SYMBOL_COUNT},   {b.terminal_count, ZP_TERMINAL_COUNT},
-        {b.state_count, ZP_STATE_COUNT},   {b.start_state, ZP_START_STATE},     {b.accept_action, ZP_ACCEPT_ACTION},
-        {b.error_action, ZP_ERROR_ACTION}, {b.shift_reduce_max, ZP_SHIFT_REDUCE_MAX}, {b.min_base, ZP_MIN_BASE},
-        {b.action_size, ZP_ACTION_SIZE},   {b.check_size, ZP_CHECK_SIZE},       {b.name_count, ZP_NAME_COUNT},
-        {b.scope_count, ZP_SCOPE_COUNT},   {b.max_rule_length, ZP_MAX_RULE_LENGTH},
-    };
-    for (auto& s : sizes) EXPECT_EQ(s.first, s.second);
-    const std::pair<const void*, const void*> arrays[] = {
-        {b.action, zp_action},
-        {b.check, zp_check},
-        {b.rule_length, zp_rule_length},
-        {b.rule_text, zp_rule_text},
-        {b.default_goto, zp_default_goto},
-        {b.state_base, zp_state_base},
-        {b.accessing_symbol, zp_accessing_symbol},
-        {b.action_symbols_start, zp_action_symbols_start},
-        {b.action_symbols, zp_action_symbols},
-        {b.nonterminal_candidates_start, zp_nonterminal_candidates_start},
-        {b.nonterminal_candidates, zp_nonterminal_candidates},
-        {b.symbol_name_index, zp_symbol_name_index},
-        {b.name_start, zp_name_start},
-        {b.name_length, zp_name_length},
-        {b.name_chars, zp_name_chars},
-        {b.scope_lhs, zp_scope_lhs},
-        {b.scope_lookahead, zp_scope_lookahead},
-        {b.scope_prefix_start, zp_scope_prefix_start},
-        {b.scope_prefix, zp_scope_prefix},
-        {b.scope_suffix_start, zp_scope_suffix_start},
-        {b.scope_suffix, zp_scope_suffix},
-        {b.scope_states_start, zp_scope_states_start},
-        {b.scope_states, zp_scope_states},
-    };
-    for (size_t i = 0; i < sizeof arrays / sizeof arrays[0]; i++) EXPECT_EQ(arrays[i].first, arrays[i].second) << i;
+#define EXPECT_COUNT(field, CONSTANT) EXPECT_EQ(b.field, ZP_##CONSTANT) << #field;
+    ZP_TABLE_SET_COUNTS(EXPECT_COUNT)
+#undef EXPECT_COUNT
+#define EXPECT_ARRAY(type, field) \
+    EXPECT_EQ(static_cast<const void*>(b.field), static_cast<const void*>(zp_##field)) << #field;
+    ZP_TABLE_SET_ARRAYS(EXPECT_ARRAY)
+#undef EXPECT_ARRAY
 }
 
 TEST(TableSets, CurrentSetKeepsWhatTheBaseNumbers) {
