@@ -14,6 +14,11 @@ bool zp_values_grow(int capacity);
 /* Frees the value stack and every token copy. */
 void zp_values_free();
 
+/* The dialects' action tables, by rule (tables/dialect.h). */
+struct ZpActionTable;
+extern const ZpActionTable zp_base_action_table;
+extern const ZpActionTable zp_current_action_table;
+
 /* The reduce action: rule (1 .. rule count) and its right-hand-side length;
  * lhs_position is the parser stack position at which the left-hand side's
  * state stands once the rule is reduced, so the value stack always matches

@@ -250,7 +250,7 @@ int zr_nonterminal_name(int s0, int symbol, int position) {
 
 static bool symbol_is_nonterminal[ZP_ANY_SYMBOL_COUNT + 2];
 static bool symbol_is_keyword[ZP_ANY_SYMBOL_COUNT + 2];
-static const char* classified = nullptr;  // the grammar of the set the classes are of
+static int classified = -1;  // the dialect the classes are of
 
 // Terminals that are never read as an identifier: the identifier and
 // literal kinds, punctuation and operators, and the internal terminals.
@@ -271,8 +271,8 @@ static const short not_keywords[] = {
 uint64_t zr_takes_bits[static_cast<size_t>(ZP_ANY_STATE_COUNT + 1) * ZR_TAKES_WORDS];
 
 static void classify_symbols() {
-    if (classified == zp_tables.grammar) return;
-    classified = zp_tables.grammar;
+    if (classified == zp_dialect.id) return;
+    classified = zp_dialect.id;
     memset(zr_takes_bits, 0, sizeof zr_takes_bits);
     for (int number = 1; number <= zp_tables.state_count; ++number) {
         uint64_t* row = &zr_takes_bits[static_cast<size_t>(number) * ZR_TAKES_WORDS];

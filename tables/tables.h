@@ -10,13 +10,12 @@
 #include "table_constants.h"
 #include "tables/table_set.h"
 
-/* The table set of the run, a copy of the base grammar's or the current
- * dialect's descriptor (the base's until a run selects another): the driver,
- * the recovery and the dispatcher read every table through it. A copy
- * rather than a pointer, so that each lookup is one load less. The arrays
- * below are the base set's own. */
+/* The table set of the run, a copy of the selected dialect's (the base's
+ * until a run selects another, zp_select_dialect in tables/dialect.h): the
+ * driver, the recovery, the actions and the messages read every table
+ * through it. A copy rather than a pointer, so that each lookup is one load
+ * less. */
 extern ZpTableSet zp_tables;
-void zp_select_tables(const ZpTableSet& set);
 
 /* Sizes for arrays that serve either set (ZP_ANY_SYMBOL_COUNT, ...). */
 #include "table_constants_any.h"

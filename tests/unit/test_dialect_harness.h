@@ -12,7 +12,7 @@
 #include <string>
 
 #include "actions/current_actions.h"
-#include "lexer/scanner.h"
+#include "tables/dialect.h"
 #include "tables/tables.h"
 #include "test_files.h"
 #include "zebhost.h"
@@ -36,8 +36,7 @@ inline Run run(const std::string& source, Dialect which, bool traced = false) {
     FILE* trace = traced ? tmpfile() : nullptr;
     fwrite(source.data(), 1, source.size(), input);
     rewind(input);
-    zp_select_tables(which == kCurrent ? zp_current_tables : zp_base_tables);
-    zp_scanner_select_dialect(which == kCurrent);
+    zp_select_dialect(which == kCurrent ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
     zp_unmodelled_reset();
     zebhost_bind_linked_library();
     zebhost_set_call_sink(calls);
@@ -56,8 +55,7 @@ inline Run run(const std::string& source, Dialect which, bool traced = false) {
         DestroyAnchor();
         ResetTableGlobals();
     }
-    zp_select_tables(zp_base_tables);
-    zp_scanner_select_dialect(false);
+    zp_select_dialect(ZEB_DIALECT_BASE);
     Run result;
     result.messages = msgcnt;
     result.calls = test_files::read_stream(calls);

@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "lexer/scanner.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
 #include "table_constants.h"
 #include "table_constants_current.h"
-#include "zebhost.h"
+#include "tables/dialect.h"
 #include "test_files.h"
+#include "zebhost.h"
 #include "zebparse/trace.h"
 #include "zebparse/zebparse.h"
 
@@ -92,11 +92,11 @@ class LexerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         zebhost_set_codepage(0);
-        zp_scanner_select_dialect(false);
+        zp_select_dialect(ZEB_DIALECT_BASE);
     }
     void TearDown() override {
         zebhost_set_codepage(0);
-        zp_scanner_select_dialect(false);
+        zp_select_dialect(ZEB_DIALECT_BASE);
         TRACEFLAG = 0;
     }
 };
@@ -583,7 +583,7 @@ TEST_P(DialectTable, Tokens) {
     const DialectCase& c = GetParam();
     for (bool current : {true, false}) {
         SCOPED_TRACE(current ? "current dialect" : "base dialect");
-        zp_scanner_select_dialect(current);
+        zp_select_dialect(current ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
         Source source(c.input);
         Tokens got;
         for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
@@ -784,7 +784,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LexerTest, BlockCommentsCountLinesAsWhiteSpaceDoes) {
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     Source source("a /* x */ b /* one\ntwo\n */ c\n/**/d");
     std::vector<Lexed> t = source.all();
     ASSERT_EQ(t.size(), 4u);
@@ -798,7 +798,7 @@ TEST_F(LexerTest, BlockCommentsCountLinesAsWhiteSpaceDoes) {
 }
 
 TEST_F(LexerTest, UnterminatedBlockCommentIsAnErrorAtItsStart) {
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     // Its start past column 255; it ends with its line.
     const std::string indent(300, ' ');
     Source source("a\n" + indent + "/* open\nb\nc");
@@ -828,13 +828,13 @@ TEST_F(LexerTest, DialectSelectionHoldsUntilTheNext) {
     // A selection made after initlex() takes effect at once; the base is
     // restored whole afterwards, keywords, comments and units alike.
     Source source("/* c */ 2K bigint /* d */ 2K bigint");
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     Tokens got;
     for (int i = 0; i < 3; ++i) {
         Token_ t = source.next();
         got.emplace_back(t.kind, std::string(t.text, t.length));
     }
-    zp_scanner_select_dialect(false);
+    zp_select_dialect(ZEB_DIALECT_BASE);
     for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
     EXPECT_EQ(got, (Tokens{{T_UNSIGNED_INTEGER, "2"}, {T_K, "K"}, {T_BIGINT, "bigint"},
                            {T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "d"},
@@ -845,7 +845,7 @@ TEST_F(LexerTest, DialectSelectionHoldsUntilTheNext) {
 
 TEST_F(LexerTest, SqlkeywdFollowsTheDialect) {
     for (bool current : {false, true}) {
-        zp_scanner_select_dialect(current);
+        zp_select_dialect(current ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
         Source source("BigInt");
         source.next();
         EXPECT_EQ(sqlkeywd(), current ? short(T_BIGINT) : short(T_REGULAR_IDENTIFIER));
@@ -857,7 +857,7 @@ TEST_F(LexerTest, DialectBytesYieldToLeadBytes) {
     // the byte alone, and a unit followed by one is a word of its own no more.
     const unsigned char ranges[] = {'/', '/', 0x81, 0x81, 0, 0};
     zebhost_set_lead_bytes(2, ranges, sizeof ranges);
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     Source source("4K\x81\x40 /*x");
     Tokens got;
     for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
@@ -868,7 +868,7 @@ TEST_F(LexerTest, DialectBytesYieldToLeadBytes) {
 
 TEST_F(LexerTest, UnterminatedCommentIsTraced) {
     test_files::TraceCapture capture;
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     {
         Source source("a /* b");
         source.all();
