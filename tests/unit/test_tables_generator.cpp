@@ -4,6 +4,8 @@
 // built with, read through their descriptors.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,45 +85,33 @@ protected:
     fs::path dir_;
 };
 
-std::map<std::string, long> parse_stats(const std::string& out) {
-    std::map<std::string, long> m;
-    std::istringstream in(out);
-    std::string name;
-    long v;
-    while (in >> name >> v) m[name] = v;
-    return m;
-}
-
-TEST_F(Generator, FiguresOfTheGrammar) {
-    // --verify recomputes the lookaheads another way and decodes every row.
-    Result r = generate("'" + std::string(ZEB_SOURCE_DIR) + "/parser/grammar.zg' --stats --verify");
-    ASSERT_EQ(r.status, 0) << r.output;
-    std::map<std::string, long> stats = parse_stats(r.output);
-    const std::pair<const char*, long> expected[] = {
-        {"terminals", 458},
-        {"nonterminals", 628},
-        {"empty-rules", 44},
-        {"unnamed-nonterminals", 255},
-        {"rules", 1486},
-        {"lr0-states", 2504},
-        {"single-item-states", 1227},
-        {"states", 1277},
-        {"conflicts", 28},
-        {"conflict-states", 22},
-        {"decided-by-second-token", 18},
-        {"decided-by-third-token", 7},
-        {"resolved-by-shift", 3},
-        {"lookahead-rows", 32},
-        {"lookahead-entries-first-level", 25},
-        {"lookahead-entries-second-level", 7},
-        {"accept-entries", 1},
-        {"names", 833},
-        {"name-chars", 9696},
-        {"scopes", 77},
+// The figures of both table sets, the output of --stats, against their
+// golden files tests/golden/tables/<set>.stats: all that follows from the
+// grammars besides the decisions they pin themselves. ZEB_GOLDEN_UPDATE=1
+// writes a missing reference; a changed one is taken only by removing it,
+// writing it so and reviewing the diff.
+TEST_F(Generator, FiguresOfBothSets) {
+    const std::string grammar = "'" + std::string(ZEB_SOURCE_DIR) + "/parser/grammar.zg'";
+    const std::pair<const char*, std::string> sets[] = {
+        {"base", grammar},
+        {"current", grammar + " --extension '" + ZEB_SOURCE_DIR + "/parser/grammar_current.zg'"},
     };
-    for (auto& e : expected) {
-        ASSERT_TRUE(stats.count(e.first)) << e.first;
-        EXPECT_EQ(stats[e.first], e.second) << e.first;
+    const char* update = getenv("ZEB_GOLDEN_UPDATE");
+    for (const auto& [set, args] : sets) {
+        SCOPED_TRACE(set);
+        // --verify recomputes the lookaheads another way and decodes every row.
+        Result r = generate(args + " --stats --verify");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string reference = std::string(ZEB_SOURCE_DIR) + "/tests/golden/tables/" + set + ".stats";
+        if (fs::exists(reference)) {
+            EXPECT_EQ(r.output, read_file(reference))
+                << "the figures differ from " << reference << ": to take them, remove it, run the test with "
+                << "ZEB_GOLDEN_UPDATE=1 and review the diff";
+        } else if (update != nullptr && *update != '\0' && strcmp(update, "0") != 0) {
+            std::ofstream(reference, std::ios::binary) << r.output;
+        } else {
+            ADD_FAILURE() << "missing reference " << reference << " (ZEB_GOLDEN_UPDATE=1 writes it)";
+        }
     }
 }
 
@@ -156,26 +146,30 @@ struct Fault {
 
 TEST_F(Generator, RejectsFaultyGrammars) {
     const Fault faults[] = {
-        {"numbering gap", "  16 ID", "  17 ID", "tiny.zg:55: rule 17 where rule 16 is due"},
-        {"repeated rule number", "  16 ID", "  15 ID", "tiny.zg:55: rule 15 where rule 16 is due"},
-        {"undefined symbol", "  15 ID", "  15 IDENT", "tiny.zg:52: undefined symbol IDENT"},
+        {"numbering gap", "  16 ID", "  17 ID", "tiny.zg:49: rule 17 where rule 16 is due"},
+        {"repeated rule number", "  16 ID", "  15 ID", "tiny.zg:49: rule 15 where rule 16 is due"},
+        {"undefined symbol", "  15 ID", "  15 IDENT", "tiny.zg:46: undefined symbol IDENT"},
         {"symbol number taken", "%terminal 9 SEMI", "%terminal 8 SEMI", "tiny.zg:11: symbol number 8 already"},
-        {"name taken", "<b> 18 ::=", "<a> 18 ::=", "tiny.zg:54: symbol <a> already has number 17"},
+        {"name taken", "<b> 18 ::=", "<a> 18 ::=", "tiny.zg:48: symbol <a> already has number 17"},
         {"undecidable conflict", "%prefer-shift 9 ELSE", "", "conflict on ELSE not decided by three tokens"},
         {"preference without conflict", "%prefer-shift 9 ELSE", "%prefer-shift 9 ELSE\n%prefer-shift 15 Y",
          "matches no conflict"},
-        {"figure differs", "%expect conflicts 3", "%expect conflicts 4", "tiny.zg:21: conflicts is 3, expected 4"},
-        {"unknown figure", "%expect conflicts 3", "%expect conflicts 3\n%expect mistakes 0",
-         "tiny.zg:22: unknown figure mistakes"},
-        {"scope suffix differs", "\"<stmt> <rest>\" 5", "\"<stmt> )\" 5",
+        {"figure differs", "%expect conflicts 3", "%expect conflicts 4", "tiny.zg:20: conflicts is 3, expected 4"},
+        {"derived figure pinned", "%expect conflicts 3", "%expect conflicts 3\n%expect states 9",
+         "tiny.zg:21: %expect states: only the decisions are pinned here (conflicts, resolved-by-shift, "
+         "withdrawn-rules); lalrgen --stats gives the other figures"},
+        {"figure of an extension", "%expect conflicts 3", "%expect conflicts 3\n%expect withdrawn-rules 0",
+         "tiny.zg:21: unknown figure withdrawn-rules"},
+        {"scope suffix differs", "\"<stmt> <rest>\"", "\"<stmt> )\"",
          "scope 0: the suffix is \"<stmt> <rest>\", declared \"<stmt> )\""},
-        {"scope states differ", "\"<stmt> <rest>\" 5", "\"<stmt> <rest>\" 4", "scope 0: 5 states, declared 4"},
+        {"scope with a size", "\"<stmt> <rest>\"", "\"<stmt> <rest>\" 5",
+         "tiny.zg:51: expected: %scope N RULE SPLIT LOOKAHEAD \"SUFFIX\""},
         {"no start", "%start <list>", "", "exactly one %start"},
         {"withdrawal in the base", "%prefer-shift 9 ELSE", "%prefer-shift 9 ELSE\n%withdraw 3",
          "tiny.zg:19: %withdraw belongs in an extension file"},
         {"unreachable nonterminal", "<b> 18 ::=\n  16 ID", "<b> 18 ::=\n  16 ID\n\n<c> 19 ::=\n  17 ID",
-         "tiny.zg:57: <c> is unreachable from the start symbol"},
-        {"unproductive nonterminal", "  16 ID", "  16 ID <b>", "tiny.zg:54: <b> derives no string of terminals"},
+         "tiny.zg:51: <c> is unreachable from the start symbol"},
+        {"unproductive nonterminal", "  16 ID", "  16 ID <b>", "tiny.zg:48: <b> derives no string of terminals"},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -209,8 +203,8 @@ protected:
 
 TEST_F(Extension, ReportOfTheExtendedFixture) {
     // Rule 10 is withdrawn from the automaton, the base's %prefer-shift 9
-    // ELSE settles the conflict of the new rule 17, the base's %expect lines
-    // are left to the base set and scope 0 is pinned for this set.
+    // ELSE settles the conflict of the new rule 17 and the base's %expect
+    // lines are left to the base set.
     fs::path report = dir_ / "tiny_ext.report";
     Result r = generate("'" + kFixtures + "/tiny.zg' --extension '" + kFixtures + "/tiny_ext.zg' --verify --report '" +
                         report.string() + "'");
@@ -309,18 +303,14 @@ TEST_F(Extension, WithdrawalsTheExtensionSettles) {
          "rule 9: R9: <stmt> ::= IF <stmt> \nrule 10:"},
         {"base scope withdrawn with its rule", {{"%withdraw 10", "%withdraw 10 11 12 13 14"},
                                                 {"withdrawn-rules 1", "withdrawn-rules 5"},
-                                                {"%scope-states 0 6", "%withdraw-scope 0"},
-                                                {"DO <stmt>\" 6", "DO <stmt>\" 5"}},
+                                                {"%scope 1 18", "%withdraw-scope 0\n%scope 1 18"}},
          "rule 14: R14: <opt> ::= X \nscope 0 (rule 11)\n"},
         {"base scope replaced", {{"%withdraw 10", "%withdraw 10 11 12 13 14"},
                                  {"withdrawn-rules 1", "withdrawn-rules 5"},
-                                 {"%scope-states 0 6", "%scope 0 17 2 ELSE \"ELSE <stmt> END\" 5"},
-                                 {"DO <stmt>\" 6", "DO <stmt>\" 5"}},
+                                 {"%scope 1 18", "%scope 0 17 2 ELSE \"ELSE <stmt> END\"\n%scope 1 18"}},
          "rule 14: R14: <opt> ::= X \n\n"},
         // A new conflict that three tokens do not decide, declared.
-        {"preference for a new conflict", {{"DO <stmt>\" 6", "DO <stmt>\" 7\n" NEW_CONFLICT "\n%prefer-shift 18 ELSE"},
-                                           {"%scope-states 0 6", "%scope-states 0 7"},
-                                           {"rules 21", "rules 22"},
+        {"preference for a new conflict", {{"DO <stmt>\"", "DO <stmt>\"\n" NEW_CONFLICT "\n%prefer-shift 18 ELSE"},
                                            {"%expect conflicts 3", "%expect conflicts 4"},
                                            {"resolved-by-shift 1", "resolved-by-shift 2"}},
          "on ELSE: shift 27; reduce 18; resolved by shift (%prefer-shift)"},
@@ -351,8 +341,7 @@ std::vector<long> emitted(const std::string& text, const std::string& name) {
 TEST_F(Extension, WithdrawnScopeKeepsItsNumberAndNoStates) {
     Result r = extend({{"%withdraw 10", "%withdraw 10 11 12 13 14"},
                        {"withdrawn-rules 1", "withdrawn-rules 5"},
-                       {"%scope-states 0 6", "%withdraw-scope 0"},
-                       {"DO <stmt>\" 6", "DO <stmt>\" 5"}},
+                       {"%scope 1 18", "%withdraw-scope 0\n%scope 1 18"}},
                       "'" + dir_.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::string c = read_file(dir_ / "parse_tables_current.cpp");
@@ -372,51 +361,51 @@ TEST_F(Extension, RejectsFaultyExtensions) {
          "tiny_ext.zg:4: symbol number 12 is in the base grammar's range; the extension's symbols are numbered "
          "from 19"},
         {"gap in the numbers", "%terminal 21 END", "%terminal 24 END",
-         "tiny_ext.zg:22: symbol 21 is unused: the extension's symbols are numbered from 19 without a gap"},
+         "tiny_ext.zg:20: symbol 21 is unused: the extension's symbols are numbered from 19 without a gap"},
         {"base terminal again", "%terminal 21 END", "%terminal 21 SEMI",
          "tiny_ext.zg:6: SEMI is already declared (tiny.zg:11)"},
-        {"base name, other number", "<cond> 22 ::=", "<rest> 22 ::=", "tiny_ext.zg:22: symbol <rest> already has number 15"},
+        {"base name, other number", "<cond> 22 ::=", "<rest> 22 ::=", "tiny_ext.zg:20: symbol <rest> already has number 15"},
         {"base number, other name", "<cond> 22 ::=", "<cond> 14 ::=",
-         "tiny_ext.zg:22: symbol number 14 is in the base grammar's range"},
+         "tiny_ext.zg:20: symbol number 14 is in the base grammar's range"},
         {"special terminal", "%terminal 21 END", "%terminal 21 END\n%terminal 22 $eof", "special terminal $eof"},
         {"start symbol", "%withdraw 10", "%withdraw 10\n%start <stmt>", "tiny_ext.zg:11: %start in an extension"},
-        {"rule numbers run on", "  17 IF", "  18 IF", "tiny_ext.zg:19: rule 18 where rule 17 is due"},
-        {"undefined symbol", "  20 ID\n", "  20 IDENT\n", "tiny_ext.zg:26: undefined symbol IDENT"},
-        {"unreachable", "%scope-states", "<spare> 24 ::=\n  22 ID\n%scope-states",
-         "tiny_ext.zg:30: <spare> is unreachable from the start symbol"},
+        {"rule numbers run on", "  17 IF", "  18 IF", "tiny_ext.zg:17: rule 18 where rule 17 is due"},
+        {"undefined symbol", "  20 ID\n", "  20 IDENT\n", "tiny_ext.zg:24: undefined symbol IDENT"},
+        {"unreachable", "%scope 1 18", "<spare> 24 ::=\n  22 ID\n%scope 1 18",
+         "tiny_ext.zg:27: <spare> is unreachable from the start symbol"},
         {"withdrawn rule that does not exist", "%withdraw 10", "%withdraw 10 99", "tiny_ext.zg:10: no rule 99 to withdraw"},
         {"withdrawn extension rule", "%withdraw 10", "%withdraw 10 18",
          "tiny_ext.zg:10: rule 18 is the extension's own; only base rules are withdrawn"},
         {"withdrawn twice", "%withdraw 10", "%withdraw 10\n%withdraw 10", "tiny_ext.zg:11: rule 10 withdrawn twice"},
         {"all rules of a used symbol", "%withdraw 10", "%withdraw 10 15",
-         "tiny.zg:51: <a> is still used, but all its rules are withdrawn"},
+         "tiny.zg:45: <a> is still used, but all its rules are withdrawn"},
         {"withdrawn scope rule left open", "%withdraw 10", "%withdraw 10 11",
-         "tiny_ext.zg:10: rule 11 is withdrawn, but scope 0 (tiny.zg:57) completes it: replace the scope with a "
+         "tiny_ext.zg:10: rule 11 is withdrawn, but scope 0 (tiny.zg:51) completes it: replace the scope with a "
          "%scope 0 line or give it up with %withdraw-scope 0"},
-        {"scope withdrawn over a kept rule", "%scope-states 0 6", "%withdraw-scope 0",
-         "tiny_ext.zg:30: scope 0: its rule 11 is not withdrawn"},
+        {"scope withdrawn over a kept rule", "%scope 1 18", "%withdraw-scope 0\n%scope 1 18",
+         "tiny_ext.zg:27: scope 0: its rule 11 is not withdrawn"},
+        {"scope not of the base", "%scope 1 18", "%withdraw-scope 1\n%scope 1 18",
+         "tiny_ext.zg:27: scope 1 is not a base scope"},
         {"base scope replaced over a kept rule", "%scope 1 18", "%scope 0 18",
-         "tiny_ext.zg:31: scope 0 is a base scope over rule 11, which is not withdrawn"},
+         "tiny_ext.zg:27: scope 0 is a base scope over rule 11, which is not withdrawn"},
         {"scope over a withdrawn rule", "%scope 1 18 2 DO \"DO <stmt>\"", "%scope 1 10 2 ELSE \"<stmt>\"",
-         "tiny_ext.zg:31: scope 1: rule 10 is withdrawn"},
-        {"scope numbering", "%scope 1 18", "%scope 2 18", "tiny_ext.zg:31: scope 2 where scope 1 is due"},
-        {"size of a scope of its own", "%scope-states 0 6", "%scope-states 1 6",
-         "tiny_ext.zg:30: scope 1 is not a base scope"},
-        {"base scope size unpinned", "%scope-states 0 6", "",
-         "tiny.zg:57: scope 0: 6 states, declared 5; pin the size for this set with %scope-states 0 6 in"},
-        {"pinned size differs", "%scope-states 0 6", "%scope-states 0 7", "tiny_ext.zg:30: scope 0: 6 states, declared 7"},
-        {"own scope size differs", "DO <stmt>\" 6", "DO <stmt>\" 7", "tiny_ext.zg:31: scope 1: 6 states, declared 7"},
+         "tiny_ext.zg:27: scope 1: rule 10 is withdrawn"},
+        {"scope numbering", "%scope 1 18", "%scope 2 18", "tiny_ext.zg:27: scope 2 where scope 1 is due"},
+        {"scope size pinned", "%scope 1 18", "%scope-states 0 6\n%scope 1 18",
+         "tiny_ext.zg:27: unknown declaration %scope-states"},
         {"preference of a withdrawn rule", "%withdraw 10", "%withdraw 10\n%prefer-shift 10 ELSE",
          "tiny_ext.zg:11: %prefer-shift: rule 10 is withdrawn"},
         {"preference without conflict", "%withdraw 10", "%withdraw 10\n%prefer-shift 18 X",
          "tiny_ext.zg:11: %prefer-shift 18 X matches no conflict"},
-        {"figure differs", "%expect names 23", "%expect names 24", "tiny_ext.zg:16: names is 23, expected 24"},
-        {"undecided new conflict", "DO <stmt>\" 6", "DO <stmt>\" 6\n" NEW_CONFLICT,
-         "tiny_ext.zg:33: conflict on ELSE not decided by three tokens (shift, reduce 18) in state 26, the state of "
+        {"figure differs", "%expect conflicts 3", "%expect conflicts 4", "tiny_ext.zg:13: conflicts is 3, expected 4"},
+        {"derived figure pinned", "%expect conflicts 3", "%expect conflicts 3\n%expect names 23",
+         "tiny_ext.zg:14: %expect names: only the decisions are pinned here"},
+        {"undecided new conflict", "DO <stmt>\"", "DO <stmt>\"\n" NEW_CONFLICT,
+         "tiny_ext.zg:29: conflict on ELSE not decided by three tokens (shift, reduce 18) in state 26, the state of "
          "[<stmt> ::= WHILE <cond> DO <stmt> .] [<stmt> ::= WHILE <cond> DO <stmt> . ELSE <stmt>]\n"
          "  items in conflict:\n"
-         "    <stmt> ::= WHILE <cond> DO <stmt> .  (rule 18, tiny_ext.zg:20)\n"
-         "    <stmt> ::= WHILE <cond> DO <stmt> . ELSE <stmt>  (rule 22, tiny_ext.zg:33)\n"
+         "    <stmt> ::= WHILE <cond> DO <stmt> .  (rule 18, tiny_ext.zg:18)\n"
+         "    <stmt> ::= WHILE <cond> DO <stmt> . ELSE <stmt>  (rule 22, tiny_ext.zg:29)\n"
          "  undecided after: ELSE ID X; ELSE ID Z; ELSE LEFT_PAREN ID;"},
     };
     for (const Fault& f : faults) {
