@@ -41,6 +41,11 @@ extern const int zp_key_rule_action_count;
 extern const RuleAction zp_population_rule_actions[];
 extern const int zp_population_rule_action_count;
 
+/* The action of base rule `rule` (1 .. ZP_RULE_COUNT) from the dispatcher's
+ * base table, null for a rule without one: for the extension's rules that
+ * stand for a base rule (current_actions.cpp). */
+ActionFn zp_base_action(int rule);
+
 /* Source text that follows the phrase being reduced: the text pointer of the
  * token that was the lookahead when the parser made the reduction (for a
  * character string literal, its place in the source), or null if unknown.

@@ -17,7 +17,7 @@
 #include "actions/population_actions.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
 
@@ -26,28 +26,10 @@ namespace {
 int unmodelled[ZP_UNMODELLED_KIND_COUNT];
 
 const char* const kind_names[ZP_UNMODELLED_KIND_COUNT] = {
-    "ALTER TABLE",    "ALTER TABLESPACE", "ALTER INDEX",  "ALTER DATABASE",
-    "ALTER STOGROUP", "ALTER SEQUENCE",   "CREATE ALIAS", "CREATE AUXILIARY TABLE",
-    "CREATE ROLE",    "CREATE SEQUENCE",  "DROP",         "RENAME",
-    "GRANT",          "REVOKE",           "COMMENT",      "SET",
-    "COMMIT",         "ROLLBACK",
+#define ZP_UNMODELLED_KIND_WORDS_(name, words) words,
+    ZP_UNMODELLED_KINDS(ZP_UNMODELLED_KIND_WORDS_)
+#undef ZP_UNMODELLED_KIND_WORDS_
 };
-
-// The base rules' actions by rule number, from the base action lists.
-ActionFn base_action(int rule) {
-    static const struct Table {
-        ActionFn by_rule[ZP_RULE_COUNT + 1] = {};
-        Table() {
-            add(zp_table_rule_actions, zp_table_rule_action_count);
-            add(zp_key_rule_actions, zp_key_rule_action_count);
-            add(zp_population_rule_actions, zp_population_rule_action_count);
-        }
-        void add(const RuleAction* actions, int count) {
-            for (int i = 0; i < count; ++i) by_rule[actions[i].rule] = actions[i].perform;
-        }
-    } table;
-    return rule > 0 && rule <= ZP_RULE_COUNT ? table.by_rule[rule] : nullptr;
-}
 
 // Performs base rule `rule`'s action with operand k taken from this rule's
 // operand from[k - 1]: the extension rule stands for the base rule, with its
@@ -55,13 +37,13 @@ ActionFn base_action(int rule) {
 template <int rule, int... from>
 void as_base(Token_* const* op) {
     Token_* operands[ZP_ANY_MAX_RULE_LENGTH + 1] = {nullptr, op[from]...};
-    if (ActionFn perform = base_action(rule)) perform(operands);
+    if (ActionFn perform = zp_base_action(rule)) perform(operands);
 }
 
 // The same, with the operands where the base rule has them.
 template <int rule>
 void same_as_base(Token_* const* op) {
-    if (ActionFn perform = base_action(rule)) perform(op);
+    if (ActionFn perform = zp_base_action(rule)) perform(op);
 }
 
 template <TS_OPTIONS_TYPE type>
@@ -300,10 +282,6 @@ void zp_unmodelled_reset() {
 
 int zp_unmodelled_count(ZpUnmodelledKind kind) {
     return kind >= 0 && kind < ZP_UNMODELLED_KIND_COUNT ? unmodelled[kind] : 0;
-}
-
-const char* zp_unmodelled_kind_name(ZpUnmodelledKind kind) {
-    return kind >= 0 && kind < ZP_UNMODELLED_KIND_COUNT ? kind_names[kind] : "";
 }
 
 void zp_print_unmodelled(FILE* out) {

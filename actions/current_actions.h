@@ -21,26 +21,34 @@ extern const CurrentRuleAction zp_current_rule_actions[];
 extern const int zp_current_rule_action_count;
 
 /* Kinds of statements accepted without a model effect, in the order the
- * statistics line lists them. */
+ * statistics line lists them, each with the words that name it there. The
+ * host events' statement kinds (ZEB_STATEMENT_KINDS) are another list: the
+ * statistics line keeps its own order and words (COMMENT, not COMMENT ON)
+ * and counts CREATE ROLE, which the events tell as CREATE. */
+#define ZP_UNMODELLED_KINDS(X)                                         \
+    X(ALTER_TABLE, "ALTER TABLE")                                      \
+    X(ALTER_TABLESPACE, "ALTER TABLESPACE")                            \
+    X(ALTER_INDEX, "ALTER INDEX")                                      \
+    X(ALTER_DATABASE, "ALTER DATABASE")                                \
+    X(ALTER_STOGROUP, "ALTER STOGROUP")                                \
+    X(ALTER_SEQUENCE, "ALTER SEQUENCE")                                \
+    X(CREATE_ALIAS, "CREATE ALIAS") /* of a sequence */                \
+    X(CREATE_AUXILIARY_TABLE, "CREATE AUXILIARY TABLE")                \
+    X(CREATE_ROLE, "CREATE ROLE")                                      \
+    X(CREATE_SEQUENCE, "CREATE SEQUENCE")                              \
+    X(DROP, "DROP")                                                    \
+    X(RENAME, "RENAME")                                                \
+    X(GRANT, "GRANT")                                                  \
+    X(REVOKE, "REVOKE")                                                \
+    X(COMMENT, "COMMENT") /* on an object no comment call takes */     \
+    X(SET, "SET")                                                      \
+    X(COMMIT, "COMMIT")                                                \
+    X(ROLLBACK, "ROLLBACK")
+
 enum ZpUnmodelledKind {
-    ZP_UNMODELLED_ALTER_TABLE,
-    ZP_UNMODELLED_ALTER_TABLESPACE,
-    ZP_UNMODELLED_ALTER_INDEX,
-    ZP_UNMODELLED_ALTER_DATABASE,
-    ZP_UNMODELLED_ALTER_STOGROUP,
-    ZP_UNMODELLED_ALTER_SEQUENCE,
-    ZP_UNMODELLED_CREATE_ALIAS, /* of a sequence */
-    ZP_UNMODELLED_CREATE_AUXILIARY_TABLE,
-    ZP_UNMODELLED_CREATE_ROLE,
-    ZP_UNMODELLED_CREATE_SEQUENCE,
-    ZP_UNMODELLED_DROP,
-    ZP_UNMODELLED_RENAME,
-    ZP_UNMODELLED_GRANT,
-    ZP_UNMODELLED_REVOKE,
-    ZP_UNMODELLED_COMMENT, /* on an object no comment call takes */
-    ZP_UNMODELLED_SET,
-    ZP_UNMODELLED_COMMIT,
-    ZP_UNMODELLED_ROLLBACK,
+#define ZP_UNMODELLED_KIND_ENUM_(name, words) ZP_UNMODELLED_##name,
+    ZP_UNMODELLED_KINDS(ZP_UNMODELLED_KIND_ENUM_)
+#undef ZP_UNMODELLED_KIND_ENUM_
     ZP_UNMODELLED_KIND_COUNT
 };
 
@@ -49,8 +57,6 @@ enum ZpUnmodelledKind {
 void zp_unmodelled_reset();
 /* The statements of one kind counted since the last reset. */
 int zp_unmodelled_count(ZpUnmodelledKind kind);
-/* The display name of a kind ("ALTER TABLESPACE"). */
-const char* zp_unmodelled_kind_name(ZpUnmodelledKind kind);
 /* The statistics line, with its line end:
  * "Statements without a model effect: 7 (ALTER TABLESPACE 1, DROP 2, ...)". */
 void zp_print_unmodelled(FILE* out);

@@ -30,7 +30,7 @@
 #include "actions/actions.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
 

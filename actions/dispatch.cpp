@@ -14,9 +14,10 @@
 #include "actions/current_checks.h"
 #include "actions/events_internal.h"
 #include "lexer/source.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "support/memory.h"
 #include "support/trace_gate.h"
+#include "tables/dialect.h"
 
 Token_* pTkn = nullptr;
 
@@ -75,8 +76,6 @@ const Token_* zp_reduction_last_token() {
                ? value_stack[last_shifted_slot]
                : nullptr;
 }
-
-int zp_token_copy_count() { return copy_count; }
 
 static size_t storage_slots(int capacity) { return capacity + 1 + ZP_ANY_MAX_RULE_LENGTH; }
 
@@ -138,11 +137,6 @@ void zp_values_free() {
     last_shifted_slot = -1;
 }
 
-void zp_values_reset() {
-    value_top = -1;
-    last_shifted_slot = -1;
-}
-
 static void __attribute__((noinline)) new_copy_block() {
     // A missing copy would silently drop a name from the model. Room in the
     // list first: a block the list cannot take would leak.
@@ -197,52 +191,56 @@ int sqlnp_tkactn(Token_* token, unsigned long stack_position) {
 }
 
 // Actions by rule number, from the lists of the action modules: one table
-// for the base set, one for the current set, whose own list adds its rules'
-// actions to the base's (and counts base statements, rules without one).
-// The actions that fill the workspace (tables, keys) call the host only
-// through initRDBTable, which hands pTkn over itself: they are quiet, and
-// their operand 1 gets no lasting copy of its own.
+// for the base dialect, one for the current dialect, whose own list adds its
+// rules' actions to the base's (and counts base statements, rules without
+// one). The actions that fill the workspace (tables, keys) call the host
+// only through initRDBTable, which hands pTkn over itself: they are quiet,
+// and their operand 1 gets no lasting copy of its own.
 struct RuleEntry {
     ActionFn perform;
     bool quiet;
 };
-struct ActionTable {
-    RuleEntry base[ZP_ANY_RULE_COUNT + 1] = {};
-    RuleEntry current[ZP_ANY_RULE_COUNT + 1] = {};
+struct ZpActionTable {
+    RuleEntry by_rule[ZP_ANY_RULE_COUNT + 1] = {};
     bool traced_without[ZP_ANY_RULE_COUNT + 1] = {};  // acts, traced as without an action
-    // The current set's rules whose reduction its checks see, with an
-    // action or without one.
+    // The rules whose reduction the dialect's checks see, with an action or
+    // without one (current_checks.cpp).
     bool checked[ZP_ANY_RULE_COUNT + 1] = {};
-    ActionTable() {
-        add(zp_table_rule_actions, zp_table_rule_action_count, true);
-        add(zp_key_rule_actions, zp_key_rule_action_count, true);
-        add(zp_population_rule_actions, zp_population_rule_action_count, false);
-        add(zp_table_type_form_actions, zp_table_type_form_action_count, true);
-        for (int i = 0; i < zp_table_type_form_action_count; ++i)
-            traced_without[zp_table_type_form_actions[i].rule] = true;
-        for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
-        for (int i = 0; i < zp_current_rule_action_count; ++i)
-            current[zp_current_rule_actions[i].rule] = {zp_current_rule_actions[i].perform, false};
-        for (int rule = 1; rule <= ZP_ANY_RULE_COUNT; ++rule) checked[rule] = zp_current_checks_rule(rule);
-    }
-    void add(const RuleAction* actions, int count, bool quiet) {
-        for (int i = 0; i < count; ++i) base[actions[i].rule] = {actions[i].perform, quiet};
-    }
 };
-static const ActionTable action_table;
 
-static inline const RuleEntry* actions_of_run() {
-    return zp_tables.action == zp_current_tables.action ? action_table.current : action_table.base;
+static void add_actions(ZpActionTable& table, const RuleAction* actions, int count, bool quiet) {
+    for (int i = 0; i < count; ++i) table.by_rule[actions[i].rule] = {actions[i].perform, quiet};
 }
 
-// The current set checks the actions of some rules before they run, and sees
-// some rules without an action (current_checks.cpp).
-static inline bool checked(const RuleEntry* by_rule, int rule) {
-    return by_rule == action_table.current && action_table.checked[rule];
+static ZpActionTable base_actions() {
+    ZpActionTable table;
+    add_actions(table, zp_table_rule_actions, zp_table_rule_action_count, true);
+    add_actions(table, zp_key_rule_actions, zp_key_rule_action_count, true);
+    add_actions(table, zp_population_rule_actions, zp_population_rule_action_count, false);
+    add_actions(table, zp_table_type_form_actions, zp_table_type_form_action_count, true);
+    for (int i = 0; i < zp_table_type_form_action_count; ++i)
+        table.traced_without[zp_table_type_form_actions[i].rule] = true;
+    return table;
 }
 
-static inline bool admitted(const RuleEntry* by_rule, short rule, Token_* const* operands) {
-    return !checked(by_rule, rule) || zp_current_admits(rule, operands);
+static ZpActionTable current_actions() {
+    ZpActionTable table = zp_base_action_table;
+    for (int i = 0; i < zp_current_rule_action_count; ++i)
+        table.by_rule[zp_current_rule_actions[i].rule] = {zp_current_rule_actions[i].perform, false};
+    for (int rule = 1; rule <= ZP_ANY_RULE_COUNT; ++rule) table.checked[rule] = zp_current_checks_rule(rule);
+    return table;
+}
+
+// In this order: the current table starts as a copy of the base's.
+extern const ZpActionTable zp_base_action_table = base_actions();
+extern const ZpActionTable zp_current_action_table = current_actions();
+
+ActionFn zp_base_action(int rule) {
+    return rule > 0 && rule <= ZP_RULE_COUNT ? zp_base_action_table.by_rule[rule].perform : nullptr;
+}
+
+static inline bool admitted(const ZpActionTable& table, short rule, Token_* const* operands) {
+    return !table.checked[rule] || zp_current_admits(rule, operands);
 }
 
 Token_* zp_value_below(Token_* const* operand, int k) {
@@ -257,13 +255,13 @@ Token_* zp_value_below(Token_* const* operand, int k) {
 
 // The traced and observed form of a reduction, kept out of the common path.
 static void __attribute__((noinline))
-traced_reduction(short rule, Token_* operand1, ActionFn perform) {
+traced_reduction(const ZpActionTable& table, short rule, Token_* operand1, ActionFn perform) {
     ZEB_TRACE(trace_gate, "sqlnpacn", zp_tables.rule_text[rule]);
     if (observer != nullptr) observer(rule, operand1);
     if (TRACEFLAG && operand1 != nullptr) {
         std::string text = zp_token_text(operand1);
         ZEB_TRACE(trace_gate, "sqlnpacn",
-                  perform && !action_table.traced_without[rule]
+                  perform && !table.traced_without[rule]
                       ? "PRSMYACT::Token class is %d token is %s"
                       : "PRSACTION::Token class is %d token is %s",
                   operand1->kind, text.c_str());
@@ -286,13 +284,13 @@ void PRSACTION(short rule, short length, short lhs_position, const Token_* follo
     if (in_stack) pin_slot(lhs_slot);
     Token_* const* operands = in_stack ? value_stack + lhs_slot - 1 : no_operands;
     pTkn = operands[1];
-    const RuleEntry* by_rule = actions_of_run();
-    ActionFn perform = by_rule[rule].perform;
+    const ZpActionTable& table = *zp_dialect.actions;
+    ActionFn perform = table.by_rule[rule].perform;
     if (__builtin_expect(TRACEFLAG != 0 || observer != nullptr, 0))
-        traced_reduction(rule, pTkn, perform);
-    if (perform != nullptr || checked(by_rule, rule)) {
+        traced_reduction(table, rule, pTkn, perform);
+    if (perform != nullptr || table.checked[rule]) {
         follow_of_reduction = follow;
-        if (admitted(by_rule, rule, operands) && perform != nullptr) perform(operands);
+        if (admitted(table, rule, operands) && perform != nullptr) perform(operands);
         follow_of_reduction = nullptr;
     }
     if (zp_events_running) zp_events_reduced(rule, operands);
@@ -309,7 +307,8 @@ static inline bool plain_path() { return TRACEFLAG == 0 && observer == nullptr; 
 void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size_t end) {
     bool plain = plain_path();
     const bool events = zp_events_running;
-    const RuleEntry* by_rule = actions_of_run();
+    const ZpActionTable& table = *zp_dialect.actions;
+    const RuleEntry* by_rule = table.by_rule;
     for (size_t i = first; i < end; ++i) {
         const ZpDeferred& entry = ring[i & mask];
         int rule = entry.rule;
@@ -346,9 +345,9 @@ void zp_perform_deferred(const ZpDeferred* ring, size_t mask, size_t first, size
         else
             pTkn = in_stack ? pin_slot(slot) : nullptr;
         Token_* const* operands = in_stack ? value_stack + slot - 1 : no_operands;
-        if (perform != nullptr || checked(by_rule, rule)) {
+        if (perform != nullptr || table.checked[rule]) {
             follow_of_reduction = &entry.token;
-            if (admitted(by_rule, static_cast<short>(rule), operands) && perform != nullptr)
+            if (admitted(table, static_cast<short>(rule), operands) && perform != nullptr)
                 perform(operands);
             follow_of_reduction = nullptr;
             plain = plain_path();

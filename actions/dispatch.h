@@ -13,8 +13,11 @@ bool zp_values_allocate(int capacity);
 bool zp_values_grow(int capacity);
 /* Frees the value stack and every token copy. */
 void zp_values_free();
-/* Sets the value-stack top back to empty. */
-void zp_values_reset();
+
+/* The dialects' action tables, by rule (tables/dialect.h). */
+struct ZpActionTable;
+extern const ZpActionTable zp_base_action_table;
+extern const ZpActionTable zp_current_action_table;
 
 /* The reduce action: rule (1 .. rule count) and its right-hand-side length;
  * lhs_position is the parser stack position at which the left-hand side's
@@ -46,8 +49,5 @@ void zp_set_action_observer(ZpActionObserver observer);
  * slot's record gets one now, which its slot then holds; any other token is
  * its own. */
 Token_* zp_lasting_token(Token_* token);
-
-/* Number of token copies made since the last release. */
-int zp_token_copy_count();
 
 #endif

@@ -31,7 +31,8 @@
 #include "actions/workspace_internal.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
-#include "parser/tables.h"
+#include "tables/dialect.h"
+#include "tables/tables.h"
 #include "zebparse/popgen.h"
 
 bool zp_events_running = false;
@@ -246,28 +247,35 @@ void parent_column(Token_* const* op) { zp_facts_parent_column(op[1]); }
 void parent_table(Token_* const*) { zp_facts_parent_list_end(false); }
 void parent_table_and_columns(Token_* const*) { zp_facts_parent_list_end(true); }
 
-// The current set's table of reactions adds its own rules' to the base's.
-struct ReactionTable {
-    ActionFn base[ZP_ANY_RULE_COUNT + 1] = {};
-    ActionFn current[ZP_ANY_RULE_COUNT + 1] = {};
-    ReactionTable() {
-        add(zp_event_rules, zp_event_rule_count);
-        add(zp_alteration_rules, zp_alteration_rule_count);
-        for (int rule = 0; rule <= ZP_ANY_RULE_COUNT; ++rule) current[rule] = base[rule];
-        for (int i = 0; i < zp_current_event_rule_count; ++i)
-            current[zp_current_event_rules[i].rule] = zp_current_event_rules[i].perform;
-    }
-    void add(const EventRule* rules, int count) {
-        for (int i = 0; i < count; ++i) base[rules[i].rule] = rules[i].react;
-    }
+}  // namespace
+
+// The reactions by rule: the current dialect's table adds its own rules' to
+// the base's.
+struct ZpReactionTable {
+    ActionFn by_rule[ZP_ANY_RULE_COUNT + 1] = {};
 };
 
-const ReactionTable& reactions() {
-    static const ReactionTable table;
+static void add_reactions(ZpReactionTable& table, const EventRule* rules, int count) {
+    for (int i = 0; i < count; ++i) table.by_rule[rules[i].rule] = rules[i].react;
+}
+
+static ZpReactionTable base_reactions() {
+    ZpReactionTable table;
+    add_reactions(table, zp_event_rules, zp_event_rule_count);
+    add_reactions(table, zp_alteration_rules, zp_alteration_rule_count);
     return table;
 }
 
-}  // namespace
+static ZpReactionTable current_reactions() {
+    ZpReactionTable table = zp_base_reactions;
+    for (int i = 0; i < zp_current_event_rule_count; ++i)
+        table.by_rule[zp_current_event_rules[i].rule] = zp_current_event_rules[i].perform;
+    return table;
+}
+
+// In this order: the current table starts as a copy of the base's.
+extern const ZpReactionTable zp_base_reactions = base_reactions();
+extern const ZpReactionTable zp_current_reactions = current_reactions();
 
 ZEB_API int zeb_set_host_events(const ZebHostEvents* events) {
     if (run_in_progress) return -1;
@@ -332,10 +340,7 @@ void zp_events_shift(const Token_* token, int stack_position) {
 
 void zp_events_reduced(int rule, Token_* const* operand) {
     if (rule <= 0 || rule > ZP_ANY_RULE_COUNT) return;
-    const ReactionTable& table = reactions();
-    const ActionFn* by_rule = zp_tables.action == zp_current_tables.action ? table.current
-                                                                          : table.base;
-    if (ActionFn react = by_rule[rule]) react(operand);
+    if (ActionFn react = zp_dialect.reactions->by_rule[rule]) react(operand);
 }
 
 void zp_events_note_modelled() { statement.modelled = true; }

@@ -33,6 +33,11 @@ void zp_events_cleanup();
 void zp_events_shift(const Token_* token, int stack_position);
 void zp_events_reduced(int rule, Token_* const* operand);
 
+/* The dialects' reactions, by rule (tables/dialect.h). */
+struct ZpReactionTable;
+extern const ZpReactionTable zp_base_reactions;
+extern const ZpReactionTable zp_current_reactions;
+
 /* A reaction of the events to a rule of one table set, run after the rule's
  * action. */
 struct EventRule {

@@ -72,16 +72,10 @@ ZEB_API int create_zeb_table_entry(Token_*) {
     } else {
         zp_ws_discard_statement();
     }
-    curr_col_ix = 0;
-    curr_key_ix = 0;
-    curr_key_col_ix = 0;
-    curr_ref_cons_ix = 0;
-    ref_cons_set = 0;
     // A length or scale read outside any column (a CAST, say) must not reach
     // this table's first column; the type code is kept as the grammar expects.
-    len = 0;
-    scale = 0;
-    zp_key_actions_reset();
+    zp_ws_reset_statement_cursors();
+    ref_cons_set = 0;
     if (anchor == nullptr) return 0;
     int index = zp_ws_add(anchor->tables, true);
     TABLE_ENTRY* table = zp_ws_table(index);

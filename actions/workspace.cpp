@@ -220,11 +220,22 @@ void zp_workspace_end_run() {
     zp_workspace_cache_free();
 }
 
-ZEB_API int ResetTableGlobals(void) {
-    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.13=>ResetTableGlobals");
-    col_type = 0;
+void zp_ws_reset_statement_cursors() {
+    curr_col_ix = 0;
+    curr_key_ix = 0;
+    curr_key_col_ix = 0;
+    curr_ref_cons_ix = 0;
     len = 0;
     scale = 0;
+    zp_key_actions_reset();
+}
+
+ZEB_API int ResetTableGlobals(void) {
+    ZEB_TRACE(trace_gate, ZP_WS_MODULE, "VTQINT.13=>ResetTableGlobals");
+    // The key actions' per-constraint state may point into a source buffer
+    // that does not outlive the run; so may the place of a BIT type.
+    zp_ws_reset_statement_cursors();
+    col_type = 0;
     table_ix = 0;
     cons_ix = 0;
     ref_flags = 0;
@@ -232,14 +243,7 @@ ZEB_API int ResetTableGlobals(void) {
     table_name = 0;
     name_table_cursor = nullptr;
     curr_tab_ix = 0;
-    curr_key_ix = 0;
-    curr_col_ix = 0;
-    curr_key_col_ix = 0;
-    curr_ref_cons_ix = 0;
     curr_dt_ix = 0;
-    // The key actions' per-constraint state and the place of a BIT type may
-    // point into a source buffer that does not outlive the run.
-    zp_key_actions_reset();
     zp_type_forms_reset();
     return 0;
 }

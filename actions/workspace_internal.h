@@ -95,4 +95,9 @@ void zp_ws_take_back();
 /* Forgets the key actions' per-constraint state (key_actions.cpp). */
 void zp_key_actions_reset();
 
+/* Sets the cursors within a statement's table (column, key, key column,
+ * constraint) and the type's length and scale to 0, and forgets the key
+ * actions' state: for a new table entry, and in ResetTableGlobals. */
+void zp_ws_reset_statement_cursors();
+
 #endif

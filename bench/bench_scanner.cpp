@@ -18,7 +18,7 @@
 #include <chrono>
 #include <string>
 
-#include "lexer/scanner.h"
+#include "tables/dialect.h"
 #include "zebparse/zebparse.h"
 
 namespace {
@@ -104,7 +104,7 @@ bool measure(const char* title, const std::string& source, bool current_dialect,
         if (file != nullptr) fclose(file);
         return false;
     }
-    zp_scanner_select_dialect(current_dialect);
+    zp_select_dialect(current_dialect ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
     double best_total = 1e30, best_scan = 1e30, first_total = 0;
     long long tokens = 0;
     for (int run = 0; run < runs; ++run) {
@@ -131,7 +131,7 @@ bool measure(const char* title, const std::string& source, bool current_dialect,
     }
     srcfile = nullptr;
     fclose(file);
-    zp_scanner_select_dialect(false);
+    zp_select_dialect(ZEB_DIALECT_BASE);
 
     double mb = source.size() / 1e6;
     if (title != nullptr) printf("\n%s\n", title);

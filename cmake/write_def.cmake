@@ -3,7 +3,8 @@
 # Names the objects define as data are marked DATA, so that the import
 # library gives hosts only their __imp_ pointers and no call thunk.
 cmake_minimum_required(VERSION 3.20)
-file(STRINGS ${LIST} names REGEX "^[^#]")
+include(${CMAKE_CURRENT_LIST_DIR}/exports.cmake)
+zeb_read_exports(${LIST} names)
 string(REPLACE "|" ";" objects "${OBJECTS}")
 execute_process(COMMAND ${NM} --defined-only ${objects}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
@@ -19,10 +20,6 @@ foreach(line ${symbol_lines})
 endforeach()
 set(text "LIBRARY zebparse.dll\nEXPORTS\n")
 foreach(name ${names})
-  string(STRIP "${name}" name)
-  if(name STREQUAL "")
-    continue()
-  endif()
   list(FIND data ${name} at)
   if(at GREATER -1)
     string(APPEND text "    ${name} DATA\n")

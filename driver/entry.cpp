@@ -4,15 +4,15 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "actions/current_actions.h"
 #include "actions/events_internal.h"
 #include "actions/workspace_internal.h"
+#include "messages/messages.h"
+#include "tables/dialect.h"
+#include "tables/tables.h"
 #include "zebparse/version.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
-#include "actions/current_actions.h"
-#include "messages/messages.h"
-#include "parser/tables.h"
-#include "lexer/scanner.h"
 
 ParserException::ParserException(int severity) : severity(severity) {}
 ParserException::~ParserException() {}
@@ -109,11 +109,6 @@ void entry(void) {
         EventsOfRun() { zp_events_run_begin(); }
         ~EventsOfRun() { zp_events_run_end(); }
     } events_of_run;
-    // The dialect holds for the whole run, whatever the host sets during it.
-    const bool current_dialect = dialect != 0;
-    zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
-    zp_scanner_select_dialect(current_dialect);
-    zp_unmodelled_reset();
     // Every run counts afresh, also one that cannot open its file or follows
     // a run a host's exception broke off.
     msgcnt = 0;
@@ -122,6 +117,14 @@ void entry(void) {
     curline = 1;
     num_tok = 0;
     zp_printed_reset();  // a run without messages shows none of the last run's
+    // The dialect holds for the whole run, whatever the host sets during it.
+    // A value that names none is refused before anything is printed or read.
+    if (!zp_select_dialect(dialect)) {
+        fprintf(stderr, "*** Unknown dialect %d: ZEB_DIALECT_BASE (0) or ZEB_DIALECT_CURRENT (1) expected\n",
+                dialect);
+        throw ParserException(ZEB_OUTCOME_ERRORS);
+    }
+    zp_unmodelled_reset();
     printf("%s %s\n", language, ZEBPARSE_BANNER);
     const char* name = fn != nullptr ? fn : "";
     if (!derive_file_names(name)) {
@@ -196,7 +199,7 @@ void entry(void) {
     if (stats) {
         printf("Number of lines:       %d\n", static_cast<int>(curline - 1));
         printf("Number of tokens:      %d \n", num_tok);
-        if (current_dialect) zp_print_unmodelled(stdout);
+        if (zp_dialect.print_statistics != nullptr) zp_dialect.print_statistics(stdout);
     }
 
     if (errcnt > 0) errfnd = 1;

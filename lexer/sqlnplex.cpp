@@ -23,6 +23,7 @@
 #include "lexer/scanner.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
+#include "tables/dialect.h"
 
 unsigned int curline = 1;
 int num_tok = 0;
@@ -211,10 +212,6 @@ void forget_line_spans() { line_spans[0] = line_spans[1] = LineSpan{-1, -1}; }
 char* scan_position = nullptr;
 char* token_start = nullptr;
 ptrdiff_t line_origin = -1;    // offset of the byte before column 1 of the current line
-bool current_dialect = false;  // zp_scanner_select_dialect()
-// The dialect's keyword lookup: a call through it costs the base nothing
-// that a test of the dialect at every word would.
-short (*keyword_terminal)(const char*, long) = zp_keyword_terminal_padded;
 unsigned char lead_byte[256];
 unsigned char first_class[256];
 unsigned char word_class[256];
@@ -363,7 +360,7 @@ void set_byte_classes() {
     memcpy(first_class, kDefaultClasses.first, sizeof first_class);
     memcpy(word_class, kDefaultClasses.word, sizeof word_class);
     // The base never sees the class, so its dispatch stays as it is.
-    if (current_dialect) first_class[static_cast<unsigned char>('/')] = F_SOLIDUS;
+    if (zp_dialect.block_comments) first_class[static_cast<unsigned char>('/')] = F_SOLIDUS;
     for (unsigned b = 1; b < 256; ++b) {
         if (!lead_byte[b]) continue;
         word_class[b] = W_LEAD;
@@ -510,7 +507,7 @@ Token_ source_token(char* at, ptrdiff_t length) {
  * integer is its unit when it is a word of its own (PRIQTY 720K, BLOB(1M)):
  * no separator is wanted before it. */
 [[gnu::noinline, gnu::cold]] bool glued_unit(const char* letter, short kind) {
-    if (!current_dialect || kind != T_UNSIGNED_INTEGER) return false;
+    if (!zp_dialect.glued_units || kind != T_UNSIGNED_INTEGER) return false;
     unsigned char unit = static_cast<unsigned char>(*letter | 0x20);
     unsigned char next = static_cast<unsigned char>(letter[1]);
     // A quote after the letter would make it a literal's prefix.
@@ -551,10 +548,12 @@ inline char* scan_word(char* start, short& kind) {
         // A lead byte just before the end mark stands alone.
         p += p[1] == '\0' ? 1 : 2;
     }
+    // The dialect's lookup, called through its pointer: the base pays
+    // nothing that a test of the dialect at every word would cost.
     if (double_byte || p[-1] == '_')
         kind = T_REGULAR_IDENTIFIER;
     else
-        kind = keyword_terminal(start, p - start);
+        kind = zp_dialect.keyword_terminal_padded(start, p - start);
     return p;
 }
 
@@ -781,15 +780,10 @@ int doexp(void) {
 short sqlkeywd(void) {
     if (token_start == nullptr) return T_REGULAR_IDENTIFIER;
     const long length = scan_position - token_start;
-    return current_dialect ? zp_current_keyword_terminal(token_start, length)
-                           : zp_keyword_terminal(token_start, length);
+    return zp_dialect.keyword_terminal(token_start, length);
 }
 
-void zp_scanner_select_dialect(bool current) {
-    current_dialect = current;
-    keyword_terminal = current ? zp_current_keyword_terminal_padded : zp_keyword_terminal_padded;
-    set_byte_classes();
-}
+void zp_scanner_take_dialect() { set_byte_classes(); }
 
 int sqlnp_gettok(Token_* token) {
     char* p = scan_position;

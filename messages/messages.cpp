@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "lexer/source.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebparse/zebparse.h"
 
 short msgcnt = 0;
@@ -19,7 +19,6 @@ static std::string text_buffer;
 
 const ZpMessage& zp_message(int index) { return messages[index]; }
 const char* zp_message_text(void) { return text_buffer.c_str(); }
-size_t zp_message_text_length(void) { return text_buffer.size(); }
 
 /* The position of a location word whose token text is `text`: a column held
  * at 255 is taken from the text's place in the source buffer. */

@@ -112,7 +112,6 @@ const ZpMessage& zp_message(int index);
 
 /* The text built by the last fpmsg or fsmsg, NUL-terminated. */
 const char* zp_message_text(void);
-size_t zp_message_text_length(void);
 
 /* The printed messages (zeb_printed_messages): emptied when a run starts
  * and when the diagnostics pass starts; each message the pass prints is

@@ -11,13 +11,6 @@
 #include "parser/parser_state.h"
 #include "support/memory.h"
 
-// The base set until a run selects one. The generated descriptors are
-// initialized before any code runs (their initializers are constants), so
-// this copy of one is valid from the library's load on.
-ZpTableSet zp_tables = zp_base_tables;
-
-void zp_select_tables(const ZpTableSet& set) { zp_tables = set; }
-
 Token_* zp_ring = nullptr;
 Token_* zp_current = nullptr;
 Token_* zp_previous = nullptr;

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebparse/zebparse.h"
 
 enum {

@@ -9,6 +9,7 @@
 #include "messages/messages.h"
 #include "parser/recovery_internal.h"
 #include "support/memory.h"
+#include "support/text.h"
 
 Token_* zr_buffer[ZR_BUFFER_SIZE];
 short zr_kinds[ZR_BUFFER_SIZE];
@@ -249,7 +250,7 @@ int zr_nonterminal_name(int s0, int symbol, int position) {
 
 static bool symbol_is_nonterminal[ZP_ANY_SYMBOL_COUNT + 2];
 static bool symbol_is_keyword[ZP_ANY_SYMBOL_COUNT + 2];
-static const char* classified = nullptr;  // the grammar of the set the classes are of
+static int classified = -1;  // the dialect the classes are of
 
 // Terminals that are never read as an identifier: the identifier and
 // literal kinds, punctuation and operators, and the internal terminals.
@@ -270,8 +271,8 @@ static const short not_keywords[] = {
 uint64_t zr_takes_bits[static_cast<size_t>(ZP_ANY_STATE_COUNT + 1) * ZR_TAKES_WORDS];
 
 static void classify_symbols() {
-    if (classified == zp_tables.grammar) return;
-    classified = zp_tables.grammar;
+    if (classified == zp_dialect.id) return;
+    classified = zp_dialect.id;
     memset(zr_takes_bits, 0, sizeof zr_takes_bits);
     for (int number = 1; number <= zp_tables.state_count; ++number) {
         uint64_t* row = &zr_takes_bits[static_cast<size_t>(number) * ZR_TAKES_WORDS];
@@ -294,8 +295,6 @@ bool zr_is_keyword_terminal(int kind) {
 // ---------------------------------------------------------------------------
 // Similarity of a terminal's display name to a token's text, 0 to 10.
 
-static char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 int zr_similarity(const char* name, int name_length, const char* text, int text_length) {
     // Reading one past the end of either string gives a terminating zero.
     char s1[256 + 2];
@@ -303,8 +302,8 @@ int zr_similarity(const char* name, int name_length, const char* text, int text_
     int n = name_length < 256 ? name_length : 256;
     int m = text_length < ZR_MAX_JOINED ? text_length : ZR_MAX_JOINED;
     if (m < 0) m = 0;
-    for (int i = 0; i < n; ++i) s1[i] = lower_ascii(name[i]);
-    for (int j = 0; j < m; ++j) s2[j] = lower_ascii(text[j]);
+    for (int i = 0; i < n; ++i) s1[i] = zp_ascii_lower(name[i]);
+    for (int j = 0; j < m; ++j) s2[j] = zp_ascii_lower(text[j]);
     s1[n] = s1[n + 1] = 0;
     s2[m] = s2[m + 1] = 0;
     int count = 0, prefix = 0, errors = 0, i = 0, j = 0;
@@ -498,7 +497,7 @@ static int merge_candidate(int state, int p) {
         if (zp_tables.name_length[index] != length) continue;
         const char* name = &zp_tables.name_chars[zp_tables.name_start[index]];
         int i = 0;
-        while (i < length && lower_ascii(name[i]) == lower_ascii(joined[i])) ++i;
+        while (i < length && zp_ascii_lower(name[i]) == zp_ascii_lower(joined[i])) ++i;
         if (i == length) return *list;
     }
     return 0;

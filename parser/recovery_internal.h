@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "parser/parser_state.h"
+#include "tables/dialect.h"
 
 enum {
     ZR_BUFFER_SIZE = 45,   /* look-ahead buffer positions 0 .. 44 */
@@ -208,9 +209,9 @@ int zr_statement_level(const uint16_t* states, int top);
 bool zr_statement_starts_at(const uint16_t* states, int level, int r);
 
 /* Where a statement begins (statement_starts.cpp): under the current
- * dialect, an error before a statement keyword at the start of a line, or
- * inside a query that stands as a statement; true when it was dealt with
- * (before any search). */
+ * dialect (its descriptor's statement_starts), an error before a statement
+ * keyword at the start of a line, or inside a query that stands as a
+ * statement; true when it was dealt with (before any search). */
 bool zr_current_dialect();
 bool zr_is_statement_keyword(int kind);
 bool zr_statement_mends(const ZrUsable& usable);

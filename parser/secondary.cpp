@@ -8,6 +8,9 @@
 #include "parser/recovery_internal.h"
 
 namespace {
+// The stack a repair was found on.
+enum FoundOn { FOUND_NONE, FOUND_STATE, FOUND_NEXT };
+
 struct SecondaryRepair {
     int code;
     int symbol;
@@ -15,9 +18,18 @@ struct SecondaryRepair {
     int stack_position;
     int buffer_position;
     int deletions;
-    int found_on;  // 0 none, 1 state stack, 2 next stack
+    FoundOn found_on;
+
+    // Takes the repair `repair` that reaches distance `reach` from stack
+    // position q and buffer position i with `deleted` deletions.
+    void take(int repair, int reach, int q, int i, int deleted) {
+        code = repair;
+        distance = reach;
+        stack_position = q;
+        buffer_position = i;
+        deletions = deleted;
+    }
 };
-enum { FOUND_NONE = 0, FOUND_STATE = 1, FOUND_NEXT = 2 };
 
 // One run of the secondary phase.
 struct Search {
@@ -198,11 +210,7 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
                 int k = stack_deletions + i - 1;
                 int gain = fix.distance - fix.deletions;
                 if (k < fix.deletions || d - k > gain || (fix.code == ZEB_MSG_SECONDARY && d - k == gain)) {
-                    fix.code = ZEB_MSG_DELETED;
-                    fix.distance = d;
-                    fix.stack_position = q;
-                    fix.buffer_position = i;
-                    fix.deletions = k;
+                    fix.take(ZEB_MSG_DELETED, d, q, i, k);
                     changed = true;
                 }
             }
@@ -215,12 +223,8 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
                 if (d - i + 1 > ZR_MIN_DISTANCE) {
                     int k = stack_deletions + i - 1;
                     if (k < fix.deletions || d - k > fix.distance - fix.deletions) {
-                        fix.code = ZEB_MSG_SECONDARY;
+                        fix.take(ZEB_MSG_SECONDARY, d, q, i, k);
                         fix.symbol = s;
-                        fix.distance = d;
-                        fix.stack_position = q;
-                        fix.buffer_position = i;
-                        fix.deletions = k;
                         changed = true;
                     }
                 }
@@ -245,11 +249,7 @@ static bool to_end_search(Search& search, const uint16_t* states, int top) {
             bool accepted = false;
             int d = check_to_last(search, states, q, zr_kinds[i], i + 1, &accepted);
             if (!accepted) continue;
-            fix.code = ZEB_MSG_DELETED;
-            fix.distance = d;
-            fix.stack_position = q;
-            fix.buffer_position = i;
-            fix.deletions = stack_deletions + i - 1;
+            fix.take(ZEB_MSG_DELETED, d, q, i, stack_deletions + i - 1);
             changed = true;
             break;
         }
@@ -365,12 +365,9 @@ static bool secondary_phase(Search& search) {
     if (misplaced.distance > ZR_MIN_DISTANCE &&
         (misplaced.deletions <= fix.deletions ||
          misplaced.distance - misplaced.deletions >= fix.distance - fix.deletions)) {
-        fix.code = ZEB_MSG_MISPLACED;
-        fix.stack_position = misplaced.stack_position;
-        fix.distance = misplaced.distance;
-        fix.deletions = misplaced.deletions;
+        fix.take(ZEB_MSG_MISPLACED, misplaced.distance, misplaced.stack_position, 1,
+                 misplaced.deletions);
         fix.found_on = misplaced.found_on;
-        fix.buffer_position = 1;
     }
 
     if (fix.found_on == FOUND_NEXT) adopt_next_stack(search, next_last_index);
@@ -410,7 +407,7 @@ static bool secondary_phase(Search& search) {
     }
 
     if (fix.code == 0) {
-        int found = FOUND_NONE;
+        FoundOn found = FOUND_NONE;
         fix.deletions = ZR_BUFFER_SIZE + (zp_next_top > zp_state_top ? zp_next_top : zp_state_top);
         if (zp_next_top != -1) {
             fill_from_current();

@@ -22,7 +22,7 @@
 
 #include "parser/recovery_internal.h"
 
-bool zr_current_dialect() { return zp_tables.action == zp_current_tables.action; }
+bool zr_current_dialect() { return zp_dialect.statement_starts; }
 
 bool zr_is_statement_keyword(int kind) {
     switch (kind) {

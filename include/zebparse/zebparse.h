@@ -29,6 +29,12 @@ enum ZebOutcome {
     ZEB_OUTCOME_CANNOT_OPEN = 16  /* a file of the run cannot be opened */
 };
 
+/* Values of the switch dialect: the language of a run. */
+enum ZebDialect {
+    ZEB_DIALECT_BASE = 0,    /* the base grammar */
+    ZEB_DIALECT_CURRENT = 1  /* the DDL of current Zeb releases */
+};
+
 /* Severity of one message (errmsg). The library records errors, and a
  * warning where a token's text is longer than the token record's length. */
 enum ZebMessageSeverity { ZEB_SEVERITY_ERROR = 0, ZEB_SEVERITY_WARNING = 1 };
@@ -91,7 +97,7 @@ ZEB_API extern unsigned char list;     /* write the listing <base>.lis */
 ZEB_API extern unsigned char xreflist; /* call prtxref() at the end */
 ZEB_API extern unsigned char stats;    /* print line and token statistics */
 ZEB_API extern unsigned char lexing;   /* scan only, do not parse */
-ZEB_API extern unsigned char dialect;  /* 0: the base grammar; 1: current Zeb DDL */
+ZEB_API extern unsigned char dialect;  /* a ZebDialect; another value refuses the run */
 ZEB_API extern char* language;         /* "SQL2", head of the banner */
 ZEB_API extern unsigned int curline;   /* current source line, from 1 */
 ZEB_API extern int num_tok;            /* tokens handed out */

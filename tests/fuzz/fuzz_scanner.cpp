@@ -8,8 +8,8 @@
 #include <string.h>
 
 #include "fuzz_input.h"
-#include "lexer/scanner.h"
 #include "messages/messages.h"
+#include "tables/dialect.h"
 #include "zebparse/zebparse.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool current = size > 0 && (data[0] & 0x80) != 0;
-    zp_scanner_select_dialect(current);
+    zp_select_dialect(current ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
     fuzz_pick_codepage(data, size);
     // fmemopen refuses an empty buffer; an empty source is one NUL away.
     static const uint8_t nothing[1] = {0};

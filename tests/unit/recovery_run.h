@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "actions/current_actions.h"
-#include "lexer/scanner.h"
 #include "messages/messages.h"
 #include "parser/recovery_internal.h"
-#include "parser/tables.h"
+#include "tables/dialect.h"
+#include "tables/tables.h"
+#include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
@@ -28,15 +29,6 @@ struct Outcome {
     std::vector<ZpMessage> messages;
 };
 
-inline std::string read_all(FILE* f) {
-    std::string text;
-    rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    return text;
-}
-
 // recover: a recovery entry to put in the library's place, null for the
 // library's own; release: what frees that entry's storage after the run.
 inline Outcome run(const std::string& source, bool current, bool (*recover)() = nullptr,
@@ -45,8 +37,7 @@ inline Outcome run(const std::string& source, bool current, bool (*recover)() = 
     FILE* calls = tmpfile();
     fwrite(source.data(), 1, source.size(), input);
     rewind(input);
-    zp_select_tables(current ? zp_current_tables : zp_base_tables);
-    zp_scanner_select_dialect(current);
+    zp_select_dialect(current ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
     zp_unmodelled_reset();
     zebhost_set_call_sink(calls);
     zr_recover_override = recover;
@@ -66,11 +57,10 @@ inline Outcome run(const std::string& source, bool current, bool (*recover)() = 
         DestroyAnchor();
         ResetTableGlobals();
     }
-    zp_select_tables(zp_base_tables);
-    zp_scanner_select_dialect(false);
+    zp_select_dialect(ZEB_DIALECT_BASE);
     Outcome outcome;
     for (int i = 0; i < msgcnt && i < ZP_MAX_MESSAGES; ++i) outcome.messages.push_back(zp_message(i));
-    outcome.calls = read_all(calls);
+    outcome.calls = test_files::read_stream(calls);
     fclose(calls);
     fclose(input);
     return outcome;

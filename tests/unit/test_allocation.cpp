@@ -17,6 +17,7 @@
 #include "support/memory.h"
 #include "zebparse/workspace.h"
 #include "test_hostile_harness.h"
+#include "test_files.h"
 
 // The test executable's operator new honours the library's failure hook, so
 // that std::string and std::vector in the library fail in turn.
@@ -45,16 +46,7 @@ namespace {
 
 using hostile::Outcome;
 
-std::string read_file(const char* name) {
-    std::string text;
-    FILE* f = fopen(name, "rb");
-    if (f == nullptr) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-}
+using test_files::read_file;
 
 // Digests of what the host saw, kept without allocating: the population
 // calls with their arguments, and the parser's shifts and reductions. (The

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "actions/dispatch.h"
-#include "lexer/scanner.h"
-#include "parser/tables.h"
+#include "tables/dialect.h"
+#include "tables/tables.h"
 #include "zebhost.h"
 #include "zebparse/popgen.h"
 #include "zebparse/workspace.h"
@@ -220,11 +220,9 @@ void hold_ptkn(const char* call, const ZebCallArg*, int, void* context) {
 void parse_holding_ptkn(const std::string& text, bool current_dialect) {
     std::vector<HeldToken> held;
     zebhost_set_call_observer(hold_ptkn, &held);
-    zp_select_tables(current_dialect ? zp_current_tables : zp_base_tables);
-    zp_scanner_select_dialect(current_dialect);
+    zp_select_dialect(current_dialect ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
     parse_as_bound(text);
-    zp_select_tables(zp_base_tables);
-    zp_scanner_select_dialect(false);
+    zp_select_dialect(ZEB_DIALECT_BASE);
     ProcessingIndex = 0;
     TarzebPopGenTool::ProcessingAltName = 0;
     zebhost_set_call_observer(nullptr, nullptr);

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,17 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include "json_schema.h"
+#include "test_files.h"
 
 using Json = nlohmann::json;
 
 namespace {
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_files::read_file;
 
 int shell(const std::string& command) {
     int rc = system(command.c_str());
@@ -42,19 +37,19 @@ std::string run_catalogue(const std::string& name, const std::string& options,
                           ZEB_TOOL + "' " + options;
     for (const std::string& source : sources) command += " '" + std::string(ZEB_SOURCE_DIR) + "/" + source + "'";
     int status = shell(command + " >catalogue 2>library.txt");
-    EXPECT_TRUE(status == 0 || status == 4) << command << "\n" << read_text(dir + "/library.txt");
+    EXPECT_TRUE(status == 0 || status == 4) << command << "\n" << read_file(dir + "/library.txt");
     return dir;
 }
 
 const Json& catalog_schema() {
-    static const Json schema = Json::parse(read_text(std::string(ZEB_SOURCE_DIR) + "/docs/catalog.schema.json"));
+    static const Json schema = Json::parse(read_file(std::string(ZEB_SOURCE_DIR) + "/docs/catalog.schema.json"));
     return schema;
 }
 
 // The tool's JSON catalogue of sources, parsed.
 Json catalogue(const std::string& name, const std::string& options,
                const std::vector<std::string>& sources) {
-    const std::string text = read_text(run_catalogue(name, "--catalog " + options, sources) + "/catalogue");
+    const std::string text = read_file(run_catalogue(name, "--catalog " + options, sources) + "/catalogue");
     for (char c : text) EXPECT_TRUE((c >= 0x20 && c <= 0x7E) || c == '\n') << int(c);
     return Json::parse(text);  // throws on bad JSON
 }
@@ -124,10 +119,10 @@ TEST_P(CatalogDiagram, RendersAsSvg) {
     const std::string dir = run_catalogue(std::string("dot-") + d.name, std::string("--catalog=dot ") + d.options,
                                           d.sources);
     ASSERT_EQ(shell("cd '" + dir + "' && dot -Tsvg catalogue -o catalog.svg 2>dot.txt"), 0)
-        << read_text(dir + "/dot.txt");
-    EXPECT_EQ(read_text(dir + "/dot.txt"), "");
-    const std::string dot = read_text(dir + "/catalogue");
-    const std::string svg = read_text(dir + "/catalog.svg");
+        << read_file(dir + "/dot.txt");
+    EXPECT_EQ(read_file(dir + "/dot.txt"), "");
+    const std::string dot = read_file(dir + "/catalogue");
+    const std::string svg = read_file(dir + "/catalog.svg");
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     // Each node of the diagram (a line "NAME [...]", where an edge has "->")
     // is a group of the picture.

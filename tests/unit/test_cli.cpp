@@ -7,9 +7,10 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_files.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ struct ToolRun {
     std::string out, err;
 };
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_files::read_file;
 
 // The tool with arguments (a shell word list) in a fresh directory holding
 // the source as case.sql, -odd.sql and full.sql, whose listing full.lis is
@@ -46,8 +42,8 @@ ToolRun run(const std::string& name, const std::string& arguments,
     const int rc = system(("cd '" + dir + "' && '" + ZEB_TOOL + "' " + arguments + " >" + out +
                            " 2>stderr.txt")
                               .c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_text(dir + "/stdout.txt"),
-            read_text(dir + "/stderr.txt")};
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_file(dir + "/stdout.txt"),
+            read_file(dir + "/stderr.txt")};
 }
 
 std::string refused(const std::string& why) {

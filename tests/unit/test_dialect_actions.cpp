@@ -53,7 +53,7 @@ TEST(DialectActions, EveryRuleTheChecksNameExists) {
 std::string statistics_line() {
     FILE* out = tmpfile();
     zp_print_unmodelled(out);
-    std::string line = dialect_test::read_all(out);
+    std::string line = test_files::read_stream(out);
     fclose(out);
     return line;
 }

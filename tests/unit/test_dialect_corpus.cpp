@@ -5,12 +5,11 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_dialect_harness.h"
+#include "test_files.h"
 
 namespace {
 
@@ -33,12 +32,7 @@ std::vector<std::string> corpus_files() {
     return files;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_files::read_file;
 
 TEST(DialectCorpus, EveryFileParsesUnderTheCurrentDialectWithoutAMessage) {
     const std::vector<std::string> files = corpus_files();

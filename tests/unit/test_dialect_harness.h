@@ -12,8 +12,9 @@
 #include <string>
 
 #include "actions/current_actions.h"
-#include "lexer/scanner.h"
-#include "parser/tables.h"
+#include "tables/dialect.h"
+#include "tables/tables.h"
+#include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/trace.h"
 #include "zebparse/workspace.h"
@@ -29,23 +30,13 @@ struct Run {
     std::string trace;
 };
 
-inline std::string read_all(FILE* f) {
-    std::string text;
-    rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    return text;
-}
-
 inline Run run(const std::string& source, Dialect which, bool traced = false) {
     FILE* input = tmpfile();
     FILE* calls = tmpfile();
     FILE* trace = traced ? tmpfile() : nullptr;
     fwrite(source.data(), 1, source.size(), input);
     rewind(input);
-    zp_select_tables(which == kCurrent ? zp_current_tables : zp_base_tables);
-    zp_scanner_select_dialect(which == kCurrent);
+    zp_select_dialect(which == kCurrent ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
     zp_unmodelled_reset();
     zebhost_bind_linked_library();
     zebhost_set_call_sink(calls);
@@ -64,13 +55,12 @@ inline Run run(const std::string& source, Dialect which, bool traced = false) {
         DestroyAnchor();
         ResetTableGlobals();
     }
-    zp_select_tables(zp_base_tables);
-    zp_scanner_select_dialect(false);
+    zp_select_dialect(ZEB_DIALECT_BASE);
     Run result;
     result.messages = msgcnt;
-    result.calls = read_all(calls);
+    result.calls = test_files::read_stream(calls);
     if (trace != nullptr) {
-        result.trace = read_all(trace);
+        result.trace = test_files::read_stream(trace);
         fclose(trace);
     }
     fclose(calls);

@@ -12,6 +12,7 @@
 #include <string>
 #include <tuple>
 
+#include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/events.h"
 #include "zebparse/workspace.h"
@@ -122,6 +123,34 @@ TEST_F(Driver, RefusesNamesTooLongForItsBuffers) {
     std::string with_extension(127, 'b');
     with_extension[100] = '.';
     EXPECT_EQ(16, run(with_extension + "c", &out, &err));  // 128 characters
+}
+
+// A dialect switch that names no dialect refuses the run before it prints,
+// opens or calls anything; the next run with a dialect goes on as ever.
+TEST_F(Driver, RefusesADialectThatNamesNone) {
+    write("t.sql", "CREATE TABLE T (COL1 INT);\nDROP TABLE T;\n");
+    list = 1;
+    stats = 1;
+    for (unsigned char value : {2, 255}) {
+        SCOPED_TRACE(value);
+        dialect = value;
+        test_files::Capture calls(zebhost_set_call_sink);
+        std::string out, err;
+        EXPECT_EQ(ZEB_OUTCOME_ERRORS, run("t", &out, &err));
+        EXPECT_EQ("", out);
+        EXPECT_EQ("*** Unknown dialect " + std::to_string(value) +
+                      ": ZEB_DIALECT_BASE (0) or ZEB_DIALECT_CURRENT (1) expected\n",
+                  err);
+        EXPECT_EQ("", calls.text());
+        EXPECT_FALSE(fs::exists("t.lis"));
+        EXPECT_EQ(0, errfnd);
+    }
+    dialect = ZEB_DIALECT_CURRENT;
+    std::string out;
+    EXPECT_EQ(0, run("t", &out));
+    EXPECT_NE(std::string::npos, out.find("Statements without a model effect: 1 (DROP 1)\n"));
+    dialect = ZEB_DIALECT_BASE;
+    list = stats = 0;
 }
 
 TEST_F(Driver, LexingOnlyPrintsBannerInputAndStatistics) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "actions/events_internal.h"
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "test_events_harness.h"
 
 namespace {

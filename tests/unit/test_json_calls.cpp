@@ -17,6 +17,7 @@
 
 #include "cli/json_writer.h"
 #include "json_schema.h"
+#include "test_files.h"
 
 using Json = nlohmann::json;
 
@@ -132,12 +133,7 @@ const Json& records_schema() {
     return schema;
 }
 
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_files::read_file;
 
 // Runs the tool in a fresh directory on source (a file of the repository, or
 // text when inline); its standard output and error go to out and err there.
@@ -369,7 +365,7 @@ TEST(JsonRecords, MixedRunIsPureJsonLinesOfTheSchema) {
         "CREATE TABLE T2 (A INT B C D E F G, PRIMARY KEY (A));\n"
         "COMMENT ON TABLE T2 IS 'caf\xE9';\n";
     std::string dir = run_tool("mixed", source, true, "--calls --format=json");
-    const std::string out = read_text(dir + "/out");
+    const std::string out = read_file(dir + "/out");
     for (char c : out) ASSERT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << int(c);
     std::vector<Json> records = read_json_records(dir + "/out");
     const Schema schema(records_schema());
@@ -399,7 +395,7 @@ TEST(JsonRecords, MixedRunIsPureJsonLinesOfTheSchema) {
               Json::parse(R"({"severity":12,"errors":4,"warnings":0})"));
     EXPECT_EQ(bytes_of(records[9].at("args")[2]), "caf\xE9");
 
-    const std::string err = read_text(dir + "/err");
+    const std::string err = read_file(dir + "/err");
     EXPECT_EQ(err.rfind("SQL2 zebparse SQL DDL parser 0.1\n\nInput file: case.sql\n", 0), 0u) << err;
     EXPECT_NE(err.find("*** Syntax Error: Unexpected symbol ignored"), std::string::npos);
     EXPECT_NE(err.find("Parsing completed with 0 warning(s) and 4 error(s)\n"), std::string::npos);

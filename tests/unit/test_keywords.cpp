@@ -13,6 +13,7 @@
 #include "lexer/keywords.h"
 #include "table_constants.h"
 #include "table_constants_current.h"
+#include "tables/table_set.h"
 #include "zebparse/zebparse.h"
 
 namespace {
@@ -180,6 +181,40 @@ TEST(CurrentKeywordList, EveryKeywordNamesATerminalOfTheExtendedGrammar) {
         ASSERT_NE(it, terminals.end()) << k.terminal_name << " is no terminal of either grammar";
         EXPECT_EQ(it->second, k.terminal) << k.text;
     }
+}
+
+// The current dialect's names list, <unreserved_keyword> with its unnamed
+// part <plain_unreserved_keyword>: the terminals of its single-word rules in
+// the current set.
+std::set<std::string> names_list() {
+    const ZpTableSet& c = zp_current_tables;
+    std::set<std::string> words;
+    for (int rule = 1; rule <= c.rule_count; ++rule) {
+        const int lhs = c.action[rule];
+        if ((lhs != NT_unreserved_keyword && lhs != NT_plain_unreserved_keyword) || c.rule_length[rule] != 1)
+            continue;
+        std::string rhs = c.rule_text[rule];
+        rhs = rhs.substr(rhs.find("::= ") + 4);
+        rhs.pop_back();  // the text's closing space
+        if (rhs[0] != '<') words.insert(rhs);
+    }
+    return words;
+}
+
+// The keyword category, checked against the grammar in both directions:
+// every word of keywords_current.def is in the names list, so that it is a
+// name wherever the grammar takes one (not a keyword that only the
+// recovery's silent repair turns into a name), and every word of the list is
+// a keyword of one of the two files.
+TEST(CurrentKeywordList, EveryKeywordIsInTheNamesList) {
+    const std::set<std::string> names = names_list();
+    for (const auto& k : current_keyword_list())
+        EXPECT_EQ(names.count(k.terminal_name), 1u)
+            << k.text << ": not in <unreserved_keyword> of parser/grammar_current.zg";
+    std::set<std::string> keywords;
+    for (const auto& k : keyword_list()) keywords.insert(k.terminal_name);
+    for (const auto& k : current_keyword_list()) keywords.insert(k.terminal_name);
+    for (const std::string& word : names) EXPECT_EQ(keywords.count(word), 1u) << word << ": no keyword";
 }
 
 TEST(CurrentKeywordLookup, OwnKeywordsOnlyUnderTheCurrentDialect) {

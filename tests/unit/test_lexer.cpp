@@ -15,11 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "lexer/scanner.h"
 #include "lexer/source.h"
 #include "messages/messages.h"
 #include "table_constants.h"
 #include "table_constants_current.h"
+#include "tables/dialect.h"
+#include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/trace.h"
 #include "zebparse/zebparse.h"
@@ -91,11 +92,11 @@ class LexerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         zebhost_set_codepage(0);
-        zp_scanner_select_dialect(false);
+        zp_select_dialect(ZEB_DIALECT_BASE);
     }
     void TearDown() override {
         zebhost_set_codepage(0);
-        zp_scanner_select_dialect(false);
+        zp_select_dialect(ZEB_DIALECT_BASE);
         TRACEFLAG = 0;
     }
 };
@@ -426,22 +427,12 @@ TEST_F(LexerTest, SqlkeywdReadsTheLastWord) {
 }
 
 TEST_F(LexerTest, TraceLines) {
-    FILE* sink = tmpfile();
-    ASSERT_NE(sink, nullptr);
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     {
         Source source("a 'it''s' 12x");
         source.all();
     }
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    std::string trace;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, sink)) > 0) trace.append(buffer, n);
-    fclose(sink);
+    const std::string trace = capture.stop();
     for (const char* line :
          {"Get Windows DBCS start bytes\n", "LEX::Token class is 1 token is a\n",
           "LEX::Token class is 9 token is it's\n", "LEX::Token class is 4 token is 12\n",
@@ -451,20 +442,12 @@ TEST_F(LexerTest, TraceLines) {
 }
 
 TEST_F(LexerTest, LongTokenTextIsCutInTheTrace) {
-    FILE* sink = tmpfile();
-    ASSERT_NE(sink, nullptr);
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     {
         Source source("'" + std::string(300, 'v') + "' z");
         EXPECT_EQ(source.next().length, 300);
     }
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    std::string trace(8192, '\0');
-    trace.resize(fread(&trace[0], 1, trace.size(), sink));
-    fclose(sink);
+    const std::string trace = capture.stop();
     EXPECT_NE(trace.find("token is " + std::string(255, 'v') + "\n"), std::string::npos);
     EXPECT_EQ(trace.find(std::string(256, 'v')), std::string::npos);
 }
@@ -489,20 +472,12 @@ TEST_F(LexerTest, DoubleByteWordsAreIdentifiers) {
 
 TEST_F(LexerTest, DoubleByteCharactersAreTraced) {
     ASSERT_TRUE(zebhost_set_codepage(949));
-    FILE* sink = tmpfile();
-    ASSERT_NE(sink, nullptr);
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     {
         Source source("\xB0\xA1x\xB0\xA1 y\xB0\xA1");
         source.all();
     }
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    std::string trace(8192, '\0');
-    trace.resize(fread(&trace[0], 1, trace.size(), sink));
-    fclose(sink);
+    const std::string trace = capture.stop();
     std::vector<std::string> dbcs;
     for (size_t at = trace.find("String "); at != std::string::npos; at = trace.find("String ", at + 1))
         dbcs.push_back(trace.substr(at, trace.find('\n', at) - at));
@@ -608,7 +583,7 @@ TEST_P(DialectTable, Tokens) {
     const DialectCase& c = GetParam();
     for (bool current : {true, false}) {
         SCOPED_TRACE(current ? "current dialect" : "base dialect");
-        zp_scanner_select_dialect(current);
+        zp_select_dialect(current ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
         Source source(c.input);
         Tokens got;
         for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
@@ -809,7 +784,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LexerTest, BlockCommentsCountLinesAsWhiteSpaceDoes) {
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     Source source("a /* x */ b /* one\ntwo\n */ c\n/**/d");
     std::vector<Lexed> t = source.all();
     ASSERT_EQ(t.size(), 4u);
@@ -823,7 +798,7 @@ TEST_F(LexerTest, BlockCommentsCountLinesAsWhiteSpaceDoes) {
 }
 
 TEST_F(LexerTest, UnterminatedBlockCommentIsAnErrorAtItsStart) {
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     // Its start past column 255; it ends with its line.
     const std::string indent(300, ' ');
     Source source("a\n" + indent + "/* open\nb\nc");
@@ -853,13 +828,13 @@ TEST_F(LexerTest, DialectSelectionHoldsUntilTheNext) {
     // A selection made after initlex() takes effect at once; the base is
     // restored whole afterwards, keywords, comments and units alike.
     Source source("/* c */ 2K bigint /* d */ 2K bigint");
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     Tokens got;
     for (int i = 0; i < 3; ++i) {
         Token_ t = source.next();
         got.emplace_back(t.kind, std::string(t.text, t.length));
     }
-    zp_scanner_select_dialect(false);
+    zp_select_dialect(ZEB_DIALECT_BASE);
     for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
     EXPECT_EQ(got, (Tokens{{T_UNSIGNED_INTEGER, "2"}, {T_K, "K"}, {T_BIGINT, "bigint"},
                            {T_SOLIDUS, "/"}, {T_ASTERISK, "*"}, {T_REGULAR_IDENTIFIER, "d"},
@@ -870,7 +845,7 @@ TEST_F(LexerTest, DialectSelectionHoldsUntilTheNext) {
 
 TEST_F(LexerTest, SqlkeywdFollowsTheDialect) {
     for (bool current : {false, true}) {
-        zp_scanner_select_dialect(current);
+        zp_select_dialect(current ? ZEB_DIALECT_CURRENT : ZEB_DIALECT_BASE);
         Source source("BigInt");
         source.next();
         EXPECT_EQ(sqlkeywd(), current ? short(T_BIGINT) : short(T_REGULAR_IDENTIFIER));
@@ -882,7 +857,7 @@ TEST_F(LexerTest, DialectBytesYieldToLeadBytes) {
     // the byte alone, and a unit followed by one is a word of its own no more.
     const unsigned char ranges[] = {'/', '/', 0x81, 0x81, 0, 0};
     zebhost_set_lead_bytes(2, ranges, sizeof ranges);
-    zp_scanner_select_dialect(true);
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     Source source("4K\x81\x40 /*x");
     Tokens got;
     for (const Lexed& t : source.all()) got.emplace_back(t.kind, t.text);
@@ -892,21 +867,13 @@ TEST_F(LexerTest, DialectBytesYieldToLeadBytes) {
 }
 
 TEST_F(LexerTest, UnterminatedCommentIsTraced) {
-    FILE* sink = tmpfile();
-    ASSERT_NE(sink, nullptr);
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
-    zp_scanner_select_dialect(true);
+    test_files::TraceCapture capture;
+    zp_select_dialect(ZEB_DIALECT_CURRENT);
     {
         Source source("a /* b");
         source.all();
     }
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    std::string trace(8192, '\0');
-    trace.resize(fread(&trace[0], 1, trace.size(), sink));
-    fclose(sink);
+    const std::string trace = capture.stop();
     EXPECT_NE(trace.find("LEX ERROR::open_comment\n"), std::string::npos);
     EXPECT_EQ(trace.find("token is b"), std::string::npos);
 }
@@ -1112,9 +1079,7 @@ TEST_F(LexerTest, ReadErrorThrowsTwelveAndPrintsNothing) {
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    FILE* sink = tmpfile();
-    zebhost_set_trace_sink(sink);
-    TRACEFLAG = 1;
+    test_files::TraceCapture capture;
     srcfile = fopen(path, "w");  // reading a stream opened for writing fails
     ASSERT_NE(srcfile, nullptr);
     testing::internal::CaptureStdout();
@@ -1128,13 +1093,7 @@ TEST_F(LexerTest, ReadErrorThrowsTwelveAndPrintsNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(severity, 12);
-    TRACEFLAG = 0;
-    zebhost_set_trace_sink(nullptr);
-    rewind(sink);
-    char line[4096] = {};
-    fread(line, 1, sizeof line - 1, sink);
-    EXPECT_NE(strstr(line, "*** Error reading input file"), nullptr);
-    fclose(sink);
+    EXPECT_NE(capture.stop().find("*** Error reading input file"), std::string::npos);
     exitlex();
     fclose(srcfile);
     srcfile = nullptr;

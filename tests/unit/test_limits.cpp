@@ -11,6 +11,7 @@
 #include "actions/workspace_internal.h"
 #include "messages/messages.h"
 #include "test_hostile_harness.h"
+#include "test_files.h"
 
 namespace {
 
@@ -237,15 +238,7 @@ TEST_F(Limits, LongLinesAndTabsBeforeAMarker) {
         EXPECT_LT(o.out.size(), 16384u);  // a window of the line
         EXPECT_TRUE(hostile::contains(o.out, "..."));
         EXPECT_TRUE(hostile::contains(o.out, "Parsing completed with"));
-        std::string listing;
-        {
-            FILE* f = fopen("case.lis", "rb");
-            ASSERT_NE(f, nullptr);
-            char buffer[65536];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) listing.append(buffer, n);
-            fclose(f);
-        }
+        const std::string listing = test_files::read_file("case.lis");
         EXPECT_GE(listing.size(), c.line_bytes);
         expect_released();
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "messages/messages.h"
+#include "test_files.h"
 #include "table_constants.h"
 #include "zebparse/zebparse.h"
 
@@ -44,14 +45,7 @@ struct Case {
     unsigned lines = 0;  // curline - 1 as the scanner leaves it; 0: count the line feeds
 };
 
-std::string read_stream(FILE* stream) {
-    std::string text;
-    rewind(stream);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, n);
-    return text;
-}
+using test_files::read_stream;
 
 std::string expected_path(const std::string& name) {
     return std::string(ZEB_SOURCE_DIR) + "/tests/unit/messages/" + name;

@@ -15,7 +15,7 @@
 #define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
 #endif
 
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "actions/workspace_internal.h"
 #include "test_population_harness.h"
 

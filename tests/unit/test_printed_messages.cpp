@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "test_files.h"
 #include "zebparse/zebparse.h"
 
 namespace {
@@ -40,10 +41,7 @@ std::string pass(const std::string& source, bool with_listing) {
     fflush(stdout);
     dup2(saved, fileno(stdout));
     close(saved);
-    std::string out;
-    rewind(captured);
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, captured)) > 0;) out.append(buffer, n);
+    std::string out = test_files::read_stream(captured);
     fclose(captured);
     fclose(listing);
     fclose(in);

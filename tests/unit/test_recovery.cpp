@@ -14,6 +14,7 @@
 #include "messages/messages.h"
 #include "parser/recovery_internal.h"
 #include "support/memory.h"
+#include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/zebparse.h"
 
@@ -63,11 +64,7 @@ ParseResult parse(const std::string& source) {
     zebhost_set_call_sink(nullptr);
 
     ParseResult run;
-    fflush(calls);
-    rewind(calls);
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, calls)) > 0) run.calls.append(chunk, n);
+    run.calls = test_files::read_stream(calls);
     fclose(calls);
     remove(path.c_str());
     remove(calls_path.c_str());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/tables.h"
+#include "tables/tables.h"
 #include "zebparse/zebparse.h"
 
 namespace {

@@ -4,6 +4,8 @@
 // built with, read through their descriptors.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,9 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "parser/table_set.h"
-#include "parser/tables.h"
+#include "tables/table_set.h"
+#include "tables/tables.h"
 #include "table_constants_any.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -46,12 +49,7 @@ Result generate(const std::string& args) {
     return r;
 }
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_files::read_file;
 
 class Generator : public ::testing::Test {
 protected:
@@ -73,7 +71,7 @@ protected:
     // Writes a fixture with texts replaced in turn, under the same name.
     std::string variant_of(const std::string& fixture,
                            const std::vector<std::pair<std::string, std::string>>& edits) {
-        std::string text = slurp(kFixtures + "/" + fixture);
+        std::string text = read_file(kFixtures + "/" + fixture);
         for (auto& e : edits) {
             if (e.first.empty()) continue;
             size_t at = text.find(e.first);
@@ -87,45 +85,33 @@ protected:
     fs::path dir_;
 };
 
-std::map<std::string, long> parse_stats(const std::string& out) {
-    std::map<std::string, long> m;
-    std::istringstream in(out);
-    std::string name;
-    long v;
-    while (in >> name >> v) m[name] = v;
-    return m;
-}
-
-TEST_F(Generator, FiguresOfTheGrammar) {
-    // --verify recomputes the lookaheads another way and decodes every row.
-    Result r = generate("'" + std::string(ZEB_SOURCE_DIR) + "/parser/grammar.zg' --stats --verify");
-    ASSERT_EQ(r.status, 0) << r.output;
-    std::map<std::string, long> stats = parse_stats(r.output);
-    const std::pair<const char*, long> expected[] = {
-        {"terminals", 458},
-        {"nonterminals", 628},
-        {"empty-rules", 44},
-        {"unnamed-nonterminals", 255},
-        {"rules", 1486},
-        {"lr0-states", 2504},
-        {"single-item-states", 1227},
-        {"states", 1277},
-        {"conflicts", 28},
-        {"conflict-states", 22},
-        {"decided-by-second-token", 18},
-        {"decided-by-third-token", 7},
-        {"resolved-by-shift", 3},
-        {"lookahead-rows", 32},
-        {"lookahead-entries-first-level", 25},
-        {"lookahead-entries-second-level", 7},
-        {"accept-entries", 1},
-        {"names", 833},
-        {"name-chars", 9696},
-        {"scopes", 77},
+// The figures of both table sets, the output of --stats, against their
+// golden files tests/golden/tables/<set>.stats: all that follows from the
+// grammars besides the decisions they pin themselves. ZEB_GOLDEN_UPDATE=1
+// writes a missing reference; a changed one is taken only by removing it,
+// writing it so and reviewing the diff.
+TEST_F(Generator, FiguresOfBothSets) {
+    const std::string grammar = "'" + std::string(ZEB_SOURCE_DIR) + "/parser/grammar.zg'";
+    const std::pair<const char*, std::string> sets[] = {
+        {"base", grammar},
+        {"current", grammar + " --extension '" + ZEB_SOURCE_DIR + "/parser/grammar_current.zg'"},
     };
-    for (auto& e : expected) {
-        ASSERT_TRUE(stats.count(e.first)) << e.first;
-        EXPECT_EQ(stats[e.first], e.second) << e.first;
+    const char* update = getenv("ZEB_GOLDEN_UPDATE");
+    for (const auto& [set, args] : sets) {
+        SCOPED_TRACE(set);
+        // --verify recomputes the lookaheads another way and decodes every row.
+        Result r = generate(args + " --stats --verify");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string reference = std::string(ZEB_SOURCE_DIR) + "/tests/golden/tables/" + set + ".stats";
+        if (fs::exists(reference)) {
+            EXPECT_EQ(r.output, read_file(reference))
+                << "the figures differ from " << reference << ": to take them, remove it, run the test with "
+                << "ZEB_GOLDEN_UPDATE=1 and review the diff";
+        } else if (update != nullptr && *update != '\0' && strcmp(update, "0") != 0) {
+            std::ofstream(reference, std::ios::binary) << r.output;
+        } else {
+            ADD_FAILURE() << "missing reference " << reference << " (ZEB_GOLDEN_UPDATE=1 writes it)";
+        }
     }
 }
 
@@ -133,7 +119,7 @@ TEST_F(Generator, ReportOfTheFixtureGrammar) {
     fs::path report = dir_ / "tiny.report";
     Result r = generate("'" + kFixtures + "/tiny.zg' --verify --report '" + report.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(slurp(report), slurp(kFixtures + "/tiny.report"));
+    EXPECT_EQ(read_file(report), read_file(kFixtures + "/tiny.report"));
 }
 
 TEST_F(Generator, OutputIsDeterministicAndFreeOfPaths) {
@@ -143,7 +129,7 @@ TEST_F(Generator, OutputIsDeterministicAndFreeOfPaths) {
     ASSERT_EQ(generate(grammar + " '" + (dir_ / "a").string() + "'").status, 0);
     ASSERT_EQ(generate(grammar + " '" + (dir_ / "b").string() + "'").status, 0);
     for (const char* f : {"parse_tables.cpp", "table_constants.h"}) {
-        std::string a = slurp(dir_ / "a" / f), b = slurp(dir_ / "b" / f);
+        std::string a = read_file(dir_ / "a" / f), b = read_file(dir_ / "b" / f);
         EXPECT_FALSE(a.empty()) << f;
         EXPECT_EQ(a, b) << f;
         EXPECT_EQ(a.find(ZEB_SOURCE_DIR), std::string::npos) << f;
@@ -160,26 +146,30 @@ struct Fault {
 
 TEST_F(Generator, RejectsFaultyGrammars) {
     const Fault faults[] = {
-        {"numbering gap", "  16 ID", "  17 ID", "tiny.zg:55: rule 17 where rule 16 is due"},
-        {"repeated rule number", "  16 ID", "  15 ID", "tiny.zg:55: rule 15 where rule 16 is due"},
-        {"undefined symbol", "  15 ID", "  15 IDENT", "tiny.zg:52: undefined symbol IDENT"},
+        {"numbering gap", "  16 ID", "  17 ID", "tiny.zg:49: rule 17 where rule 16 is due"},
+        {"repeated rule number", "  16 ID", "  15 ID", "tiny.zg:49: rule 15 where rule 16 is due"},
+        {"undefined symbol", "  15 ID", "  15 IDENT", "tiny.zg:46: undefined symbol IDENT"},
         {"symbol number taken", "%terminal 9 SEMI", "%terminal 8 SEMI", "tiny.zg:11: symbol number 8 already"},
-        {"name taken", "<b> 18 ::=", "<a> 18 ::=", "tiny.zg:54: symbol <a> already has number 17"},
+        {"name taken", "<b> 18 ::=", "<a> 18 ::=", "tiny.zg:48: symbol <a> already has number 17"},
         {"undecidable conflict", "%prefer-shift 9 ELSE", "", "conflict on ELSE not decided by three tokens"},
         {"preference without conflict", "%prefer-shift 9 ELSE", "%prefer-shift 9 ELSE\n%prefer-shift 15 Y",
          "matches no conflict"},
-        {"figure differs", "%expect conflicts 3", "%expect conflicts 4", "tiny.zg:21: conflicts is 3, expected 4"},
-        {"unknown figure", "%expect conflicts 3", "%expect conflicts 3\n%expect mistakes 0",
-         "tiny.zg:22: unknown figure mistakes"},
-        {"scope suffix differs", "\"<stmt> <rest>\" 5", "\"<stmt> )\" 5",
+        {"figure differs", "%expect conflicts 3", "%expect conflicts 4", "tiny.zg:20: conflicts is 3, expected 4"},
+        {"derived figure pinned", "%expect conflicts 3", "%expect conflicts 3\n%expect states 9",
+         "tiny.zg:21: %expect states: only the decisions are pinned here (conflicts, resolved-by-shift, "
+         "withdrawn-rules); lalrgen --stats gives the other figures"},
+        {"figure of an extension", "%expect conflicts 3", "%expect conflicts 3\n%expect withdrawn-rules 0",
+         "tiny.zg:21: unknown figure withdrawn-rules"},
+        {"scope suffix differs", "\"<stmt> <rest>\"", "\"<stmt> )\"",
          "scope 0: the suffix is \"<stmt> <rest>\", declared \"<stmt> )\""},
-        {"scope states differ", "\"<stmt> <rest>\" 5", "\"<stmt> <rest>\" 4", "scope 0: 5 states, declared 4"},
+        {"scope with a size", "\"<stmt> <rest>\"", "\"<stmt> <rest>\" 5",
+         "tiny.zg:51: expected: %scope N RULE SPLIT LOOKAHEAD \"SUFFIX\""},
         {"no start", "%start <list>", "", "exactly one %start"},
         {"withdrawal in the base", "%prefer-shift 9 ELSE", "%prefer-shift 9 ELSE\n%withdraw 3",
          "tiny.zg:19: %withdraw belongs in an extension file"},
         {"unreachable nonterminal", "<b> 18 ::=\n  16 ID", "<b> 18 ::=\n  16 ID\n\n<c> 19 ::=\n  17 ID",
-         "tiny.zg:57: <c> is unreachable from the start symbol"},
-        {"unproductive nonterminal", "  16 ID", "  16 ID <b>", "tiny.zg:54: <b> derives no string of terminals"},
+         "tiny.zg:51: <c> is unreachable from the start symbol"},
+        {"unproductive nonterminal", "  16 ID", "  16 ID <b>", "tiny.zg:48: <b> derives no string of terminals"},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -213,13 +203,13 @@ protected:
 
 TEST_F(Extension, ReportOfTheExtendedFixture) {
     // Rule 10 is withdrawn from the automaton, the base's %prefer-shift 9
-    // ELSE settles the conflict of the new rule 17, the base's %expect lines
-    // are left to the base set and scope 0 is pinned for this set.
+    // ELSE settles the conflict of the new rule 17 and the base's %expect
+    // lines are left to the base set.
     fs::path report = dir_ / "tiny_ext.report";
     Result r = generate("'" + kFixtures + "/tiny.zg' --extension '" + kFixtures + "/tiny_ext.zg' --verify --report '" +
                         report.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(slurp(report), slurp(kFixtures + "/tiny_ext.report"));
+    EXPECT_EQ(read_file(report), read_file(kFixtures + "/tiny_ext.report"));
 }
 
 TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
@@ -230,7 +220,7 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
     EXPECT_FALSE(fs::exists(dir_ / "a" / "parse_tables.cpp"));
     const char* files[] = {"parse_tables_current.cpp", "table_constants_current.h", "table_constants_any.h"};
     for (const char* f : files) {
-        std::string a = slurp(dir_ / "a" / f), b = slurp(dir_ / "b" / f);
+        std::string a = read_file(dir_ / "a" / f), b = read_file(dir_ / "b" / f);
         EXPECT_FALSE(a.empty()) << f;
         EXPECT_EQ(a, b) << f;
         EXPECT_EQ(a.find(dir_.string()), std::string::npos) << f;
@@ -238,7 +228,7 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
     }
 
     // Arrays private to the file, reached through the descriptor.
-    std::string c = slurp(dir_ / "a" / "parse_tables_current.cpp");
+    std::string c = read_file(dir_ / "a" / "parse_tables_current.cpp");
     std::istringstream lines(c);
     int arrays = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -250,22 +240,29 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
             EXPECT_EQ(line, "const ZpTableSet zp_current_tables = {");
         }
     }
-    EXPECT_EQ(arrays, 23);
-    EXPECT_NE(c.find("\"current\",\n    ZC_RULE_COUNT,"), std::string::npos);
+#define ONE_ARRAY(type, field) +1
+    EXPECT_EQ(arrays, 0 ZP_TABLE_SET_ARRAYS(ONE_ARRAY));
+#undef ONE_ARRAY
+    // The descriptor is filled by the names of the table set's list.
+    EXPECT_NE(c.find("#define LALRGEN_COUNT(field, CONSTANT) ZC_##CONSTANT,\n"
+                     "#define LALRGEN_ARRAY(type, field) zc_##field,\n"
+                     "const ZpTableSet zp_current_tables = {\n    \"current\",\n"
+                     "    ZP_TABLE_SET_COUNTS(LALRGEN_COUNT)\n    ZP_TABLE_SET_ARRAYS(LALRGEN_ARRAY)\n};"),
+              std::string::npos);
     EXPECT_EQ(c.find("ZEB_API"), std::string::npos);
     // Every rule keeps its number and text, the withdrawn one included.
     EXPECT_NE(c.find("/*    10 */ \"R10: <stmt> ::= IF <stmt> ELSE... \","), std::string::npos);
     EXPECT_NE(c.find("/*    17 */ \"R17: <stmt> ::= IF <stmt> ELSE <stmt> END \","), std::string::npos);
 
     // Constants of its own; enums of the new symbols only.
-    std::string h = slurp(dir_ / "a" / "table_constants_current.h");
+    std::string h = read_file(dir_ / "a" / "table_constants_current.h");
     for (const char* want : {"#define ZC_RULE_COUNT              21", "#define ZC_SYMBOL_COUNT            23",
                              "#define ZC_SCOPE_COUNT              2", "enum CurrentTerminal : short {\n"
                              "    T_WHILE = 19,\n    T_DO = 20,\n    T_END = 21\n};",
                              "enum CurrentNonterminal : short {\n    NT_cond = 22,\n    NT_operand = 23\n};"})
         EXPECT_NE(h.find(want), std::string::npos) << want;
     EXPECT_EQ(h.find("ZP_"), std::string::npos);
-    EXPECT_NE(slurp(dir_ / "a" / "table_constants_any.h").find("#define ZP_ANY_RULE_COUNT         "
+    EXPECT_NE(read_file(dir_ / "a" / "table_constants_any.h").find("#define ZP_ANY_RULE_COUNT         "
                                                               "ZP_ANY_MAX_OF(ZP_RULE_COUNT, ZC_RULE_COUNT)"),
               std::string::npos);
 
@@ -279,10 +276,10 @@ TEST_F(Extension, OutputOfItsOwnBesideTheBase) {
 
 TEST_F(Extension, NamedSet) {
     ASSERT_EQ(extend({}, "--name next '" + dir_.string() + "'").status, 0);
-    std::string h = slurp(dir_ / "table_constants_next.h");
+    std::string h = read_file(dir_ / "table_constants_next.h");
     EXPECT_NE(h.find("#define ZN_RULE_COUNT"), std::string::npos);
     EXPECT_NE(h.find("enum NextTerminal : short {"), std::string::npos);
-    EXPECT_NE(slurp(dir_ / "parse_tables_next.cpp").find("const ZpTableSet zp_next_tables = {"), std::string::npos);
+    EXPECT_NE(read_file(dir_ / "parse_tables_next.cpp").find("const ZpTableSet zp_next_tables = {"), std::string::npos);
     for (const char* bad : {"base", "plain", "Next", "9th"}) {
         Result r = extend({}, std::string("--name ") + bad + " '" + dir_.string() + "'");
         EXPECT_EQ(r.status, 2) << bad;
@@ -306,18 +303,14 @@ TEST_F(Extension, WithdrawalsTheExtensionSettles) {
          "rule 9: R9: <stmt> ::= IF <stmt> \nrule 10:"},
         {"base scope withdrawn with its rule", {{"%withdraw 10", "%withdraw 10 11 12 13 14"},
                                                 {"withdrawn-rules 1", "withdrawn-rules 5"},
-                                                {"%scope-states 0 6", "%withdraw-scope 0"},
-                                                {"DO <stmt>\" 6", "DO <stmt>\" 5"}},
+                                                {"%scope 1 18", "%withdraw-scope 0\n%scope 1 18"}},
          "rule 14: R14: <opt> ::= X \nscope 0 (rule 11)\n"},
         {"base scope replaced", {{"%withdraw 10", "%withdraw 10 11 12 13 14"},
                                  {"withdrawn-rules 1", "withdrawn-rules 5"},
-                                 {"%scope-states 0 6", "%scope 0 17 2 ELSE \"ELSE <stmt> END\" 5"},
-                                 {"DO <stmt>\" 6", "DO <stmt>\" 5"}},
+                                 {"%scope 1 18", "%scope 0 17 2 ELSE \"ELSE <stmt> END\"\n%scope 1 18"}},
          "rule 14: R14: <opt> ::= X \n\n"},
         // A new conflict that three tokens do not decide, declared.
-        {"preference for a new conflict", {{"DO <stmt>\" 6", "DO <stmt>\" 7\n" NEW_CONFLICT "\n%prefer-shift 18 ELSE"},
-                                           {"%scope-states 0 6", "%scope-states 0 7"},
-                                           {"rules 21", "rules 22"},
+        {"preference for a new conflict", {{"DO <stmt>\"", "DO <stmt>\"\n" NEW_CONFLICT "\n%prefer-shift 18 ELSE"},
                                            {"%expect conflicts 3", "%expect conflicts 4"},
                                            {"resolved-by-shift 1", "resolved-by-shift 2"}},
          "on ELSE: shift 27; reduce 18; resolved by shift (%prefer-shift)"},
@@ -327,7 +320,7 @@ TEST_F(Extension, WithdrawalsTheExtensionSettles) {
         fs::path report = dir_ / "report";
         Result r = extend(c.edits, "--verify --report '" + report.string() + "'");
         ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(slurp(report).find(c.report), std::string::npos) << slurp(report);
+        EXPECT_NE(read_file(report).find(c.report), std::string::npos) << read_file(report);
     }
 }
 
@@ -348,11 +341,10 @@ std::vector<long> emitted(const std::string& text, const std::string& name) {
 TEST_F(Extension, WithdrawnScopeKeepsItsNumberAndNoStates) {
     Result r = extend({{"%withdraw 10", "%withdraw 10 11 12 13 14"},
                        {"withdrawn-rules 1", "withdrawn-rules 5"},
-                       {"%scope-states 0 6", "%withdraw-scope 0"},
-                       {"DO <stmt>\" 6", "DO <stmt>\" 5"}},
+                       {"%scope 1 18", "%withdraw-scope 0\n%scope 1 18"}},
                       "'" + dir_.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
-    std::string c = slurp(dir_ / "parse_tables_current.cpp");
+    std::string c = read_file(dir_ / "parse_tables_current.cpp");
     std::vector<long> lhs = emitted(c, "zc_scope_lhs"), start = emitted(c, "zc_scope_states_start"),
                       states = emitted(c, "zc_scope_states");
     ASSERT_EQ(lhs, (std::vector<long>{14, 14}));
@@ -369,51 +361,51 @@ TEST_F(Extension, RejectsFaultyExtensions) {
          "tiny_ext.zg:4: symbol number 12 is in the base grammar's range; the extension's symbols are numbered "
          "from 19"},
         {"gap in the numbers", "%terminal 21 END", "%terminal 24 END",
-         "tiny_ext.zg:22: symbol 21 is unused: the extension's symbols are numbered from 19 without a gap"},
+         "tiny_ext.zg:20: symbol 21 is unused: the extension's symbols are numbered from 19 without a gap"},
         {"base terminal again", "%terminal 21 END", "%terminal 21 SEMI",
          "tiny_ext.zg:6: SEMI is already declared (tiny.zg:11)"},
-        {"base name, other number", "<cond> 22 ::=", "<rest> 22 ::=", "tiny_ext.zg:22: symbol <rest> already has number 15"},
+        {"base name, other number", "<cond> 22 ::=", "<rest> 22 ::=", "tiny_ext.zg:20: symbol <rest> already has number 15"},
         {"base number, other name", "<cond> 22 ::=", "<cond> 14 ::=",
-         "tiny_ext.zg:22: symbol number 14 is in the base grammar's range"},
+         "tiny_ext.zg:20: symbol number 14 is in the base grammar's range"},
         {"special terminal", "%terminal 21 END", "%terminal 21 END\n%terminal 22 $eof", "special terminal $eof"},
         {"start symbol", "%withdraw 10", "%withdraw 10\n%start <stmt>", "tiny_ext.zg:11: %start in an extension"},
-        {"rule numbers run on", "  17 IF", "  18 IF", "tiny_ext.zg:19: rule 18 where rule 17 is due"},
-        {"undefined symbol", "  20 ID\n", "  20 IDENT\n", "tiny_ext.zg:26: undefined symbol IDENT"},
-        {"unreachable", "%scope-states", "<spare> 24 ::=\n  22 ID\n%scope-states",
-         "tiny_ext.zg:30: <spare> is unreachable from the start symbol"},
+        {"rule numbers run on", "  17 IF", "  18 IF", "tiny_ext.zg:17: rule 18 where rule 17 is due"},
+        {"undefined symbol", "  20 ID\n", "  20 IDENT\n", "tiny_ext.zg:24: undefined symbol IDENT"},
+        {"unreachable", "%scope 1 18", "<spare> 24 ::=\n  22 ID\n%scope 1 18",
+         "tiny_ext.zg:27: <spare> is unreachable from the start symbol"},
         {"withdrawn rule that does not exist", "%withdraw 10", "%withdraw 10 99", "tiny_ext.zg:10: no rule 99 to withdraw"},
         {"withdrawn extension rule", "%withdraw 10", "%withdraw 10 18",
          "tiny_ext.zg:10: rule 18 is the extension's own; only base rules are withdrawn"},
         {"withdrawn twice", "%withdraw 10", "%withdraw 10\n%withdraw 10", "tiny_ext.zg:11: rule 10 withdrawn twice"},
         {"all rules of a used symbol", "%withdraw 10", "%withdraw 10 15",
-         "tiny.zg:51: <a> is still used, but all its rules are withdrawn"},
+         "tiny.zg:45: <a> is still used, but all its rules are withdrawn"},
         {"withdrawn scope rule left open", "%withdraw 10", "%withdraw 10 11",
-         "tiny_ext.zg:10: rule 11 is withdrawn, but scope 0 (tiny.zg:57) completes it: replace the scope with a "
+         "tiny_ext.zg:10: rule 11 is withdrawn, but scope 0 (tiny.zg:51) completes it: replace the scope with a "
          "%scope 0 line or give it up with %withdraw-scope 0"},
-        {"scope withdrawn over a kept rule", "%scope-states 0 6", "%withdraw-scope 0",
-         "tiny_ext.zg:30: scope 0: its rule 11 is not withdrawn"},
+        {"scope withdrawn over a kept rule", "%scope 1 18", "%withdraw-scope 0\n%scope 1 18",
+         "tiny_ext.zg:27: scope 0: its rule 11 is not withdrawn"},
+        {"scope not of the base", "%scope 1 18", "%withdraw-scope 1\n%scope 1 18",
+         "tiny_ext.zg:27: scope 1 is not a base scope"},
         {"base scope replaced over a kept rule", "%scope 1 18", "%scope 0 18",
-         "tiny_ext.zg:31: scope 0 is a base scope over rule 11, which is not withdrawn"},
+         "tiny_ext.zg:27: scope 0 is a base scope over rule 11, which is not withdrawn"},
         {"scope over a withdrawn rule", "%scope 1 18 2 DO \"DO <stmt>\"", "%scope 1 10 2 ELSE \"<stmt>\"",
-         "tiny_ext.zg:31: scope 1: rule 10 is withdrawn"},
-        {"scope numbering", "%scope 1 18", "%scope 2 18", "tiny_ext.zg:31: scope 2 where scope 1 is due"},
-        {"size of a scope of its own", "%scope-states 0 6", "%scope-states 1 6",
-         "tiny_ext.zg:30: scope 1 is not a base scope"},
-        {"base scope size unpinned", "%scope-states 0 6", "",
-         "tiny.zg:57: scope 0: 6 states, declared 5; pin the size for this set with %scope-states 0 6 in"},
-        {"pinned size differs", "%scope-states 0 6", "%scope-states 0 7", "tiny_ext.zg:30: scope 0: 6 states, declared 7"},
-        {"own scope size differs", "DO <stmt>\" 6", "DO <stmt>\" 7", "tiny_ext.zg:31: scope 1: 6 states, declared 7"},
+         "tiny_ext.zg:27: scope 1: rule 10 is withdrawn"},
+        {"scope numbering", "%scope 1 18", "%scope 2 18", "tiny_ext.zg:27: scope 2 where scope 1 is due"},
+        {"scope size pinned", "%scope 1 18", "%scope-states 0 6\n%scope 1 18",
+         "tiny_ext.zg:27: unknown declaration %scope-states"},
         {"preference of a withdrawn rule", "%withdraw 10", "%withdraw 10\n%prefer-shift 10 ELSE",
          "tiny_ext.zg:11: %prefer-shift: rule 10 is withdrawn"},
         {"preference without conflict", "%withdraw 10", "%withdraw 10\n%prefer-shift 18 X",
          "tiny_ext.zg:11: %prefer-shift 18 X matches no conflict"},
-        {"figure differs", "%expect names 23", "%expect names 24", "tiny_ext.zg:16: names is 23, expected 24"},
-        {"undecided new conflict", "DO <stmt>\" 6", "DO <stmt>\" 6\n" NEW_CONFLICT,
-         "tiny_ext.zg:33: conflict on ELSE not decided by three tokens (shift, reduce 18) in state 26, the state of "
+        {"figure differs", "%expect conflicts 3", "%expect conflicts 4", "tiny_ext.zg:13: conflicts is 3, expected 4"},
+        {"derived figure pinned", "%expect conflicts 3", "%expect conflicts 3\n%expect names 23",
+         "tiny_ext.zg:14: %expect names: only the decisions are pinned here"},
+        {"undecided new conflict", "DO <stmt>\"", "DO <stmt>\"\n" NEW_CONFLICT,
+         "tiny_ext.zg:29: conflict on ELSE not decided by three tokens (shift, reduce 18) in state 26, the state of "
          "[<stmt> ::= WHILE <cond> DO <stmt> .] [<stmt> ::= WHILE <cond> DO <stmt> . ELSE <stmt>]\n"
          "  items in conflict:\n"
-         "    <stmt> ::= WHILE <cond> DO <stmt> .  (rule 18, tiny_ext.zg:20)\n"
-         "    <stmt> ::= WHILE <cond> DO <stmt> . ELSE <stmt>  (rule 22, tiny_ext.zg:33)\n"
+         "    <stmt> ::= WHILE <cond> DO <stmt> .  (rule 18, tiny_ext.zg:18)\n"
+         "    <stmt> ::= WHILE <cond> DO <stmt> . ELSE <stmt>  (rule 22, tiny_ext.zg:29)\n"
          "  undecided after: ELSE ID X; ELSE ID Z; ELSE LEFT_PAREN ID;"},
     };
     for (const Fault& f : faults) {
@@ -486,40 +478,13 @@ bool parse_with(const ZpTableSet& t, std::vector<int> input, std::vector<int>& r
 TEST(TableSets, BaseDescriptorDesignatesTheLibraryTables) {
     const ZpTableSet& b = zp_base_tables;
     EXPECT_STREQ(b.grammar, "base");
-    const std::pair<long, long> sizes[] = {
-        {b.rule_count, ZP_RULE_COUNT},     {b.symbol_count, ZP_SYMBOL_COUNT},   {b.terminal_count, ZP_TERMINAL_COUNT},
-        {b.state_count, ZP_STATE_COUNT},   {b.start_state, ZP_START_STATE},     {b.accept_action, ZP_ACCEPT_ACTION},
-        {b.error_action, ZP_ERROR_ACTION}, {b.shift_reduce_max, ZP_SHIFT_REDUCE_MAX}, {b.min_base, ZP_MIN_BASE},
-        {b.action_size, ZP_ACTION_SIZE},   {b.check_size, ZP_CHECK_SIZE},       {b.name_count, ZP_NAME_COUNT},
-        {b.scope_count, ZP_SCOPE_COUNT},   {b.max_rule_length, ZP_MAX_RULE_LENGTH},
-    };
-    for (auto& s : sizes) EXPECT_EQ(s.first, s.second);
-    const std::pair<const void*, const void*> arrays[] = {
-        {b.action, zp_action},
-        {b.check, zp_check},
-        {b.rule_length, zp_rule_length},
-        {b.rule_text, zp_rule_text},
-        {b.default_goto, zp_default_goto},
-        {b.state_base, zp_state_base},
-        {b.accessing_symbol, zp_accessing_symbol},
-        {b.action_symbols_start, zp_action_symbols_start},
-        {b.action_symbols, zp_action_symbols},
-        {b.nonterminal_candidates_start, zp_nonterminal_candidates_start},
-        {b.nonterminal_candidates, zp_nonterminal_candidates},
-        {b.symbol_name_index, zp_symbol_name_index},
-        {b.name_start, zp_name_start},
-        {b.name_length, zp_name_length},
-        {b.name_chars, zp_name_chars},
-        {b.scope_lhs, zp_scope_lhs},
-        {b.scope_lookahead, zp_scope_lookahead},
-        {b.scope_prefix_start, zp_scope_prefix_start},
-        {b.scope_prefix, zp_scope_prefix},
-        {b.scope_suffix_start, zp_scope_suffix_start},
-        {b.scope_suffix, zp_scope_suffix},
-        {b.scope_states_start, zp_scope_states_start},
-        {b.scope_states, zp_scope_states},
-    };
-    for (size_t i = 0; i < sizeof arrays / sizeof arrays[0]; i++) EXPECT_EQ(arrays[i].first, arrays[i].second) << i;
+#define EXPECT_COUNT(field, CONSTANT) EXPECT_EQ(b.field, ZP_##CONSTANT) << #field;
+    ZP_TABLE_SET_COUNTS(EXPECT_COUNT)
+#undef EXPECT_COUNT
+#define EXPECT_ARRAY(type, field) \
+    EXPECT_EQ(static_cast<const void*>(b.field), static_cast<const void*>(zp_##field)) << #field;
+    ZP_TABLE_SET_ARRAYS(EXPECT_ARRAY)
+#undef EXPECT_ARRAY
 }
 
 TEST(TableSets, CurrentSetKeepsWhatTheBaseNumbers) {

@@ -17,6 +17,7 @@
 #include "actions/actions.h"
 #include "actions/workspace_internal.h"
 #include "host/zebhost.h"
+#include "test_files.h"
 #include "zebparse/trace.h"
 #include "zebparse/workspace.h"
 
@@ -127,32 +128,7 @@ inline bool all_zero(const void* p, size_t n) {
     return true;
 }
 
-inline std::string read_all(FILE* f) {
-    std::string out;
-    fflush(f);
-    rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    return out;
-}
-
-// Collects what goes to a host sink (trace or calls) while it lives.
-class Capture {
-public:
-    explicit Capture(void (*set_sink)(FILE*)) : set_sink_(set_sink), file_(tmpfile()) {
-        set_sink_(file_);
-    }
-    ~Capture() {
-        set_sink_(nullptr);
-        fclose(file_);
-    }
-    std::string text() { return read_all(file_); }
-
-private:
-    void (*set_sink_)(FILE*);
-    FILE* file_;
-};
+using test_files::Capture;
 
 // Every test starts with no workspace and empty name buffers.
 class WorkspaceTest : public ::testing::Test {

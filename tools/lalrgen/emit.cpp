@@ -6,10 +6,12 @@
 // same bytes.
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
 #include "grammar.h"
+#include "tables/table_set.h"
 
 namespace lalrgen {
 
@@ -247,34 +249,18 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
     if (collision) return false;
 
     // parse_tables.cpp. The base set's arrays are the library's, declared in
-    // parser/tables.h; an extended set's are private to its file and reached
+    // tables/tables.h; an extended set's are private to its file and reached
     // through its descriptor.
     std::ostringstream c;
     c << banner(g);
-    if (base) c << "#include \"parser/tables.h\"\n#include \"zebparse/zebparse.h\"\n#include \"parser/table_set.h\"\n\n";
-    else c << "#include \"parser/table_set.h\"\n#include \"" << constants << "\"\n\n";
-    const std::string storage = base ? "const " : "static const ";
-    auto decl = [&](const char* type, const char* name, const std::string& size) {
-        return storage + type + " " + A + name + "[" + (size.empty() ? "" : M + size) + "]";
-    };
-    array(c, decl("uint16_t", "action", "ACTION_SIZE"), t.action);
-    array(c, decl("int16_t", "check", "CHECK_SIZE"), t.check);
+    if (base) c << "#include \"tables/tables.h\"\n#include \"zebparse/zebparse.h\"\n#include \"tables/table_set.h\"\n\n";
+    else c << "#include \"tables/table_set.h\"\n#include \"" << constants << "\"\n\n";
     std::vector<int> lengths(rules + 1, 0);
     std::vector<std::string> texts(rules + 1);
     for (int r = 1; r <= rules; r++) {
         lengths[r] = (int)g.rules[r].rhs.size();
         texts[r] = g.rules[r].text;
     }
-    array(c, decl("uint8_t", "rule_length", "RULE_COUNT + 1"), lengths);
-    strings(c, decl("char* const", "rule_text", "RULE_COUNT + 1"), texts);
-    array(c, decl("uint16_t", "default_goto", "SYMBOL_COUNT + 1"), t.default_goto);
-    array(c, decl("uint16_t", "state_base", "STATE_COUNT + 1"), t.state_base);
-    array(c, decl("int16_t", "accessing_symbol", "STATE_COUNT + 1"), t.accessing);
-    array(c, decl("uint16_t", "action_symbols_start", "STATE_COUNT + 1"), as_start);
-    array(c, decl("int16_t", "action_symbols", ""), action_symbols.data);
-    array(c, decl("uint16_t", "nonterminal_candidates_start", "STATE_COUNT + 1"), cand_start);
-    array(c, decl("int16_t", "nonterminal_candidates", ""), candidates.data);
-    array(c, decl("int16_t", "symbol_name_index", "SYMBOL_COUNT + 2"), n.index);
     std::vector<int> starts, lens;
     std::vector<std::string> chars;
     int pos = 0;
@@ -292,17 +278,61 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
         std::fprintf(stderr, "lalrgen: display names exceed 16-bit offsets\n");
         return false;
     }
-    array(c, decl("uint16_t", "name_start", "NAME_COUNT"), starts);
-    array(c, decl("uint8_t", "name_length", "NAME_COUNT"), lens);
-    array(c, decl("char", "name_chars", "NAME_CHARS_SIZE"), chars);
-    array(c, decl("int16_t", "scope_lhs", "SCOPE_COUNT"), sc_lhs);
-    array(c, decl("int16_t", "scope_lookahead", "SCOPE_COUNT"), sc_la);
-    array(c, decl("uint16_t", "scope_prefix_start", "SCOPE_COUNT"), sc_prefix);
-    array(c, decl("int16_t", "scope_prefix", ""), prefix.data);
-    array(c, decl("uint16_t", "scope_suffix_start", "SCOPE_COUNT"), sc_suffix);
-    array(c, decl("int16_t", "scope_suffix", ""), suffix.data);
-    array(c, decl("uint16_t", "scope_states_start", "SCOPE_COUNT"), sc_states);
-    array(c, decl("uint16_t", "scope_states", ""), sets.data);
+
+    // The arrays in the order and with the element types of the table set's
+    // list (tables/table_set.h); each one here has its size constant (empty:
+    // as many as it holds) and writes its values after its declaration.
+    using Write = std::function<void(const std::string& declaration)>;
+    auto values = [&c](const auto& v) -> Write {
+        return [&c, p = &v](const std::string& d) { array(c, d, *p); };
+    };
+    const std::map<std::string, std::pair<std::string, Write>> arrays = {
+        {"action", {"ACTION_SIZE", values(t.action)}},
+        {"check", {"CHECK_SIZE", values(t.check)}},
+        {"rule_length", {"RULE_COUNT + 1", values(lengths)}},
+        {"rule_text", {"RULE_COUNT + 1", [&](const std::string& d) { strings(c, d, texts); }}},
+        {"default_goto", {"SYMBOL_COUNT + 1", values(t.default_goto)}},
+        {"state_base", {"STATE_COUNT + 1", values(t.state_base)}},
+        {"accessing_symbol", {"STATE_COUNT + 1", values(t.accessing)}},
+        {"action_symbols_start", {"STATE_COUNT + 1", values(as_start)}},
+        {"action_symbols", {"", values(action_symbols.data)}},
+        {"nonterminal_candidates_start", {"STATE_COUNT + 1", values(cand_start)}},
+        {"nonterminal_candidates", {"", values(candidates.data)}},
+        {"symbol_name_index", {"SYMBOL_COUNT + 2", values(n.index)}},
+        {"name_start", {"NAME_COUNT", values(starts)}},
+        {"name_length", {"NAME_COUNT", values(lens)}},
+        {"name_chars", {"NAME_CHARS_SIZE", values(chars)}},
+        {"scope_lhs", {"SCOPE_COUNT", values(sc_lhs)}},
+        {"scope_lookahead", {"SCOPE_COUNT", values(sc_la)}},
+        {"scope_prefix_start", {"SCOPE_COUNT", values(sc_prefix)}},
+        {"scope_prefix", {"", values(prefix.data)}},
+        {"scope_suffix_start", {"SCOPE_COUNT", values(sc_suffix)}},
+        {"scope_suffix", {"", values(suffix.data)}},
+        {"scope_states_start", {"SCOPE_COUNT", values(sc_states)}},
+        {"scope_states", {"", values(sets.data)}},
+    };
+    const std::string storage = base ? "const " : "static const ";
+    size_t listed = 0;
+    auto write_array = [&](const char* type, const char* field) {
+        auto it = arrays.find(field);
+        if (it == arrays.end()) {
+            std::fprintf(stderr, "lalrgen: no values for the table set's array %s\n", field);
+            return false;
+        }
+        const std::string& size = it->second.first;
+        it->second.second(storage + type + " " + A + field + "[" + (size.empty() ? "" : M + size) + "]");
+        listed++;
+        return true;
+    };
+#define LALRGEN_WRITE_ARRAY(type, field) \
+    if (!write_array(#type, #field)) return false;
+    ZP_TABLE_SET_ARRAYS(LALRGEN_WRITE_ARRAY)
+#undef LALRGEN_WRITE_ARRAY
+    if (listed != arrays.size()) {
+        std::fprintf(stderr, "lalrgen: the table set lists %zu arrays, the generator writes %zu\n", listed,
+                     arrays.size());
+        return false;
+    }
     if (base)
         c << "/* The library's exported views of the tables. */\n"
              "extern \"C\" {\n"
@@ -312,21 +342,14 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
              "ZEB_API const short* non_terminal_index = zp_symbol_name_index;\n"
              "}\n";
 
-    // The descriptor, field by field as parser/table_set.h lists them.
+    // The descriptor, each field by its name: the constant and the array the
+    // table set's list pairs with it.
     c << (base ? "\n" : "") << "/* The " << set.name << " table set, as the driver reads it. */\n"
-      << "const ZpTableSet zp_" << set.name << "_tables = {\n    \"" << set.name << "\",\n";
-    for (const char* k : {"RULE_COUNT", "SYMBOL_COUNT", "TERMINAL_COUNT", "STATE_COUNT", "START_STATE",
-                          "ACCEPT_ACTION", "ERROR_ACTION", "SHIFT_REDUCE_MAX", "MIN_BASE", "ACTION_SIZE",
-                          "CHECK_SIZE", "NAME_COUNT", "SCOPE_COUNT", "MAX_RULE_LENGTH"})
-        c << "    " << M << k << ",\n";
-    for (const char* k : {"action", "check", "rule_length", "rule_text", "default_goto", "state_base",
-                          "accessing_symbol", "action_symbols_start", "action_symbols",
-                          "nonterminal_candidates_start", "nonterminal_candidates", "symbol_name_index",
-                          "name_start", "name_length", "name_chars", "scope_lhs", "scope_lookahead",
-                          "scope_prefix_start", "scope_prefix", "scope_suffix_start", "scope_suffix",
-                          "scope_states_start", "scope_states"})
-        c << "    " << A << k << ",\n";
-    c << "};\n";
+      << "#define LALRGEN_COUNT(field, CONSTANT) " << M << "##CONSTANT,\n"
+      << "#define LALRGEN_ARRAY(type, field) " << A << "##field,\n"
+      << "const ZpTableSet zp_" << set.name << "_tables = {\n    \"" << set.name << "\",\n"
+      << "    ZP_TABLE_SET_COUNTS(LALRGEN_COUNT)\n    ZP_TABLE_SET_ARRAYS(LALRGEN_ARRAY)\n};\n"
+      << "#undef LALRGEN_COUNT\n#undef LALRGEN_ARRAY\n";
 
     if (!write_file(dir + "/" + constants, h.str()) ||
         !write_file(dir + "/parse_tables" + set.suffix + ".cpp", c.str()))

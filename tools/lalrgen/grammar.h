@@ -36,9 +36,7 @@ struct ScopeDecl {
     int split = 0;
     int lookahead = 0;
     std::string suffix;  // expected display text of the missing part
-    int states = 0;      // expected size of the state set
     int line = 0;
-    int states_line = 0;   // the extension's %scope-states line pinning `states`
     bool withdrawn = false;  // kept under its number with an empty state set
 };
 
@@ -239,7 +237,7 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
 bool verify_tables(const Grammar& g, const Automaton& a, const Conflicts& c, const Tables& t, std::string& err);
 // Prints the figures (--stats) and compares them with the %expect lines.
 bool check_figures(const Grammar& g, const Automaton& a, const Conflicts& c, const Tables& t,
-                   const Names& n, bool print);
+                   const Names& n, const std::vector<ScopeRow>& scopes, bool print);
 bool write_report(const std::string& path, const Grammar& g, const Automaton& a,
                   const Conflicts& c, const Tables& t);
 

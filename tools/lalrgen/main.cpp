@@ -7,8 +7,8 @@
 // Writes OUTDIR/parse_tables.cpp and OUTDIR/table_constants.h, or for an
 // extension OUTDIR/parse_tables_NAME.cpp, OUTDIR/table_constants_NAME.h and
 // OUTDIR/table_constants_any.h (NAME defaults to "current"). Fails (exit 1)
-// on a faulty grammar, an undecidable conflict, or figures that differ from
-// the %expect declarations of the file read last.
+// on a faulty grammar, an undecidable conflict, or a decision that differs
+// from the %expect declarations of the file read last.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: verification failed: %s\n", last_file.c_str(), err.c_str());
         return 1;
     }
-    if (!check_figures(g, a, conflicts, tables, names, stats)) return 1;
+    if (!check_figures(g, a, conflicts, tables, names, scopes, stats)) return 1;
     if (!report_path.empty() && !write_report(report_path, g, a, conflicts, tables)) return 1;
     if (!out_dir.empty() && !write_tables(out_dir, output, g, tables, names, scopes)) return 1;
     return 0;

@@ -109,7 +109,7 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
     std::vector<PendingRule> pending;
     size_t base_rules = 0;
     std::vector<std::pair<std::string, int>> start_decl;
-    std::vector<Directive> base_scopes, extension_scopes, shifts, withdrawals, scope_sizes, scope_withdrawals;
+    std::vector<Directive> base_scopes, extension_scopes, shifts, withdrawals, scope_withdrawals;
     std::map<std::string, long> expect[2];  // [0] the base file's, [1] the extension's
     std::map<std::string, int> expect_line[2];
     int current_lhs = 0;
@@ -198,18 +198,24 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
                 r.fail(line, "expected: %expect FIGURE NUMBER");
                 return;
             }
+            // The grammar pins its decisions; the figures they lead to are
+            // read from --stats.
+            if (w[1] != "conflicts" && w[1] != "resolved-by-shift" && w[1] != "withdrawn-rules") {
+                r.fail(line, "%expect " + w[1] + ": only the decisions are pinned here (conflicts, "
+                             "resolved-by-shift, withdrawn-rules); lalrgen --stats gives the other figures");
+                return;
+            }
             if (expect[in_extension].count(w[1])) r.fail(line, "figure " + w[1] + " declared twice");
             expect[in_extension][w[1]] = v;
             expect_line[in_extension][w[1]] = line;
         } else if (head == "%prefer-shift") {
             shifts.push_back({w, line});
-        } else if (head == "%withdraw" || head == "%scope-states" || head == "%withdraw-scope") {
+        } else if (head == "%withdraw" || head == "%withdraw-scope") {
             if (!in_extension) {
                 r.fail(line, head + " belongs in an extension file");
                 return;
             }
-            (head == "%withdraw" ? withdrawals : head == "%scope-states" ? scope_sizes : scope_withdrawals)
-                .push_back({w, line});
+            (head == "%withdraw" ? withdrawals : scope_withdrawals).push_back({w, line});
             current_lhs = 0;
         } else if (head[0] == '%') {
             r.fail(line, "unknown declaration " + head);
@@ -407,18 +413,16 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
         }
     }
 
-    // A scope line: N RULE SPLIT LOOKAHEAD "SUFFIX" STATES. The base's scopes
-    // name the base rules as written; the extension's must name rules of
-    // this set.
+    // A scope line: N RULE SPLIT LOOKAHEAD "SUFFIX". The base's scopes name
+    // the base rules as written; the extension's must name rules of this set.
     auto read_scope = [&](const Directive& d, bool own, ScopeDecl& out) -> bool {
         const auto& w = d.words;
-        long n, rule, split, states;
-        if (w.size() != 7 || !to_int(w[1], n) || !to_int(w[2], rule) || !to_int(w[3], split) ||
-            !quoted(w[5]) || !to_int(w[6], states)) {
-            r.fail(d.line, "expected: %scope N RULE SPLIT LOOKAHEAD \"SUFFIX\" STATES");
+        long n, rule, split;
+        if (w.size() != 6 || !to_int(w[1], n) || !to_int(w[2], rule) || !to_int(w[3], split) || !quoted(w[5])) {
+            r.fail(d.line, "expected: %scope N RULE SPLIT LOOKAHEAD \"SUFFIX\"");
             return false;
         }
-        out = ScopeDecl{(int)n, (int)rule, (int)split, 0, unquote(w[5]), (int)states, d.line};
+        out = ScopeDecl{(int)n, (int)rule, (int)split, 0, unquote(w[5]), d.line};
         if (rule < 1 || rule >= (long)g.rules.size()) {
             r.fail(d.line, "scope " + w[1] + ": no rule " + w[2]);
             return false;
@@ -457,7 +461,7 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
             int old_rule = g.scopes[decl.number].rule;
             if (!g.rules[old_rule].withdrawn) {
                 r.fail(d.line, "scope " + d.words[1] + " is a base scope over rule " + std::to_string(old_rule) +
-                                   ", which is not withdrawn (%scope-states pins its size)");
+                                   ", which is not withdrawn");
             } else if (!replaced.insert(decl.number).second) {
                 r.fail(d.line, "scope " + d.words[1] + " replaced twice");
             } else {
@@ -471,10 +475,10 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
         }
         g.scopes.push_back(decl);
     }
-    // A base scope number named by %scope-states or %withdraw-scope.
-    auto base_scope = [&](const Directive& d, size_t words, const std::string& usage, long& n) -> bool {
-        if (d.words.size() != words || !to_int(d.words[1], n)) {
-            r.fail(d.line, "expected: " + usage);
+    // A base scope number named by %withdraw-scope.
+    auto base_scope = [&](const Directive& d, long& n) -> bool {
+        if (d.words.size() != 2 || !to_int(d.words[1], n)) {
+            r.fail(d.line, "expected: %withdraw-scope N");
             return false;
         }
         if (n >= g.base_scope_count) {
@@ -490,7 +494,7 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
     std::set<int> seen;
     for (const Directive& d : scope_withdrawals) {
         long n;
-        if (!base_scope(d, 2, "%withdraw-scope N", n)) continue;
+        if (!base_scope(d, n)) continue;
         ScopeDecl& s = g.scopes[n];
         if (!g.rules[s.rule].withdrawn)
             r.fail(d.line, "scope " + d.words[1] + ": its rule " + std::to_string(s.rule) + " is not withdrawn");
@@ -498,25 +502,7 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
             r.fail(d.line, "scope " + d.words[1] + " named twice");
         else {
             s.withdrawn = true;
-            s.states = 0;
             s.line = d.line;
-        }
-    }
-    for (const Directive& d : scope_sizes) {
-        long n, states;
-        if (!base_scope(d, 3, "%scope-states N STATES", n)) continue;
-        if (!to_int(d.words[2], states)) {
-            r.fail(d.line, "expected: %scope-states N STATES");
-            continue;
-        }
-        ScopeDecl& s = g.scopes[n];
-        if (g.rules[s.rule].withdrawn)
-            r.fail(d.line, "scope " + d.words[1] + ": its rule " + std::to_string(s.rule) + " is withdrawn");
-        else if (!seen.insert((int)n).second)
-            r.fail(d.line, "scope " + d.words[1] + " named twice");
-        else {
-            s.states = (int)states;
-            s.states_line = d.line;
         }
     }
     for (int i = 0; i < g.base_scope_count; i++) {

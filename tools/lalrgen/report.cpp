@@ -1,5 +1,6 @@
-// The generator's figures (--stats, checked against %expect) and the
-// readable report of states, conflicts and lookahead rows (--report).
+// The generator's figures (--stats, the decisions among them checked against
+// %expect) and the readable report of states, conflicts and lookahead rows
+// (--report).
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -100,10 +101,13 @@ std::string item_text(const Grammar& g, const Item& it) {
 }
 
 bool check_figures(const Grammar& g, const Automaton& a, const Conflicts& c, const Tables& t,
-                   const Names& n, bool print) {
+                   const Names& n, const std::vector<ScopeRow>& scopes, bool print) {
     Figures f = figures(g, a, c, t, n);
-    if (print)
+    if (print) {
         for (auto& kv : f) std::printf("%s %ld\n", kv.first.c_str(), kv.second);
+        // The size of each scope's state set.
+        for (size_t i = 0; i < scopes.size(); i++) std::printf("scope-%zu-states %zu\n", i, scopes[i].states.size());
+    }
     bool ok = true;
     for (auto& e : g.expect) {
         int line = g.expect_line.at(e.first);

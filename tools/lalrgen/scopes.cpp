@@ -1,9 +1,10 @@
 // The recovery's scope table: per declared scope its prefix (last symbol
 // first), its suffix as name indexes without the nullable symbols, and the
 // bases of the states with a transition on its left-hand side. The suffix
-// text and the size of the state set must equal the declared ones. A scope
-// the extension withdraws keeps its number with an empty state set, so that
-// the recovery never completes it.
+// text must equal the declared one, which the scope's message prints; the
+// size of the state set is a figure of --stats. A scope the extension
+// withdraws keeps its number with an empty state set, so that the recovery
+// never completes it.
 #include "grammar.h"
 
 namespace lalrgen {
@@ -31,21 +32,12 @@ bool build_scopes(const Grammar& g, const Automaton& a, const Tables& t, const N
         }
         for (int num = 1; num <= a.numbered_count; num++)
             if (a.states[a.by_number[num]].target(r.lhs) != -1) row.states.push_back(t.state_base[num]);
-        std::string scope = "scope " + std::to_string(d.number);
-        // A base scope in an extended set is checked against the base's
-        // line unless the extension pins its size.
+        // A base scope in an extended set is checked against the base's line.
         bool base_line = g.extended() && d.line < g.extension_line;
         if (text != d.suffix) {
-            err = g.where(d.line) + ": " + scope + ": the suffix is \"" + text + "\", declared \"" + d.suffix + "\"";
+            err = g.where(d.line) + ": scope " + std::to_string(d.number) + ": the suffix is \"" + text +
+                  "\", declared \"" + d.suffix + "\"";
             if (base_line) err += " (the extension changes what the rule's rest can derive)";
-            return false;
-        }
-        if ((int)row.states.size() != d.states) {
-            err = g.where(d.states_line ? d.states_line : d.line) + ": " + scope + ": " +
-                  std::to_string(row.states.size()) + " states, declared " + std::to_string(d.states);
-            if (base_line && !d.states_line)
-                err += "; pin the size for this set with %scope-states " + std::to_string(d.number) + " " +
-                       std::to_string(row.states.size()) + " in " + g.extension;
             return false;
         }
         out.push_back(row);

@@ -12,6 +12,7 @@
 #include "messages/messages.h"
 #include "parser/parser_state.h"
 #include "support/memory.h"
+#include "tables/dialect.h"
 #include "tests/unit/reference/reference_recovery.h"
 
 // The library's, which the reference shares: a statement keyword at the
@@ -323,7 +324,7 @@ int zr_nonterminal_name(int s0, int symbol, int position) {
 
 static bool symbol_is_nonterminal[ZP_ANY_SYMBOL_COUNT + 2];
 static bool symbol_is_keyword[ZP_ANY_SYMBOL_COUNT + 2];
-static const char* classified = nullptr;  // the grammar of the set the classes are of
+static int classified = -1;  // the dialect the classes are of
 
 // Terminals that are never read as an identifier: the identifier and
 // literal kinds, punctuation and operators, and the internal terminals.
@@ -342,8 +343,8 @@ static const short not_keywords[] = {
 };
 
 static void classify_symbols() {
-    if (classified == zp_tables.grammar) return;
-    classified = zp_tables.grammar;
+    if (classified == zp_dialect.id) return;
+    classified = zp_dialect.id;
     memset(symbol_is_nonterminal, 0, sizeof symbol_is_nonterminal);
     for (int rule = 1; rule <= zp_tables.rule_count; ++rule) symbol_is_nonterminal[zr_lhs(rule)] = true;
     for (int s = 1; s <= zp_tables.symbol_count; ++s) symbol_is_keyword[s] = !symbol_is_nonterminal[s];
