@@ -8,6 +8,7 @@
 
 #include "actions/dispatch.h"
 #include "lexer/source.h"
+#include "parser/fallback.h"
 #include "parser/parser_state.h"
 #include "support/memory.h"
 
@@ -46,7 +47,7 @@ static int __attribute__((noinline)) lookahead_rows(int value, const Token_* aft
     const Token_* next = after != nullptr ? after->next : nullptr;
     while (value > zp_tables.shift_reduce_max) {
         int kind = next != nullptr ? next->kind : ZP_END_OF_INPUT;
-        value = row_entry(value - zp_tables.error_action, kind);
+        value = zp_lookahead_entry(value - zp_tables.error_action, kind);
         if (next != nullptr) next = next->next;
     }
     return value;
@@ -67,7 +68,7 @@ int zp_action_lookup(int state, int terminal, const Token_* after) {
 int zp_lookahead_rows_kinds(int value, const short* kinds, int count) {
     for (int i = 0; value > zp_tables.shift_reduce_max; ++i) {
         int kind = i < count ? kinds[i] : ZP_END_OF_INPUT;
-        value = row_entry(value - zp_tables.error_action, kind);
+        value = zp_lookahead_entry(value - zp_tables.error_action, kind);
     }
     return value;
 }
@@ -406,6 +407,22 @@ reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest
     return action_value;
 }
 
+// On an error: whether the token, at its first look in the configuration,
+// is read as its fallback (fallback.h); its kind is then changed in place.
+// Three kinds after it are as many as the decision reads.
+static bool reads_as_fallback(const uint16_t* states, int top, Token_* token) {
+    if (zp_fallback_of(token->kind) == 0 || zp_fallback_barred(token->kind, token)) return false;
+    short kinds[3];
+    int count = 0;
+    for (const Token_* next = token->next; next != nullptr && count < 3; next = next->next) kinds[count++] = next->kind;
+    const bool next_barred = token->next != nullptr && zp_fallback_barred(token->next->kind, token->next);
+    int read = -1;
+    const int kind = zp_reading(ZpStackView{states, top}, token->kind, kinds, count, next_barred, &read);
+    if (kind == token->kind) return false;
+    token->kind = static_cast<short>(kind);
+    return true;
+}
+
 static void end_of_parse_actions() {
     for (int i = 0; i < FRAMES; ++i) {
         perform_frame(performing);
@@ -455,6 +472,11 @@ void parser(void) {
         if (!storage_ok) break;
 
         if (act == zp_tables.error_action) {
+            if (reads_as_fallback(zp_state_stack, zp_state_top, zp_current)) {
+                // The pass again, without what the token recorded.
+                zp_frames_empty_recording();
+                continue;
+            }
             if (!zp_recover()) {
                 gave_up = true;
                 break;
@@ -521,10 +543,47 @@ void parser(void) {
             zp_temp_stack[next_top] = static_cast<uint16_t>(entered);
 
             // Look ahead at the token after the current one.
-            const Token_* after = zp_current->next;
+            Token_* after = zp_current->next;
             int next_act = action_of(entered, after->kind, after);
             next_act = reduce_on_temporary(after, next_act, &top, &lowest, &storage_ok);
             if (!storage_ok) break;
+
+            if (next_act == zp_tables.error_action) {
+                // A fallback decides at a token's first look: first the
+                // current token's, whose next token this is, then this one's.
+                if (reads_as_fallback(zp_state_stack, zp_state_top, zp_current)) {
+                    // The current token again from the committed
+                    // configuration: its shift and what it recorded go.
+                    zp_frames_rewind(false);
+                    zp_next_top = -1;
+                    copy_stack(zp_temp_stack, zp_state_stack, zp_state_top);
+                    top = zp_state_top - 1;
+                    lowest = zp_state_top;
+                    act = action_of(zp_state_stack[zp_state_top], zp_current->kind, zp_current);
+                    act = reduce_on_temporary(zp_current, act, &top, &lowest, &storage_ok);
+                    if (!storage_ok) break;
+                    if (act == zp_tables.accept_action) {
+                        accepted = true;
+                        break;
+                    }
+                    // The fallback was taken because it gets through.
+                    if (act != zp_tables.error_action) continue;
+                    if (!zp_recover()) {
+                        gave_up = true;
+                        goto finished;
+                    }
+                    goto resume;
+                }
+                if (reads_as_fallback(zp_next_stack, zp_next_top, after)) {
+                    zp_frames_empty_recording();
+                    copy_stack(zp_temp_stack, zp_next_stack, zp_next_top);
+                    top = zp_next_top - 1;
+                    lowest = top;
+                    next_act = action_of(entered, after->kind, after);
+                    next_act = reduce_on_temporary(after, next_act, &top, &lowest, &storage_ok);
+                    if (!storage_ok) break;
+                }
+            }
 
             // An error on the next token is found before the current
             // one is committed.

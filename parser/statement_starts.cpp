@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 
+#include "parser/fallback.h"
 #include "parser/recovery_internal.h"
 
 bool zr_current_dialect() { return zp_tables.action == zp_current_tables.action; }
@@ -32,6 +33,12 @@ bool zr_is_statement_keyword(int kind) {
     default:
         return false;
     }
+}
+
+// Nor is such a keyword read as its fallback (an identifier), which only
+// the current dialect's set declares.
+bool zp_fallback_barred(int kind, const Token_* token) {
+    return zr_is_statement_keyword(kind) && token->line_break;
 }
 
 // A configuration the parse can resume from, with the buffer position of

@@ -74,6 +74,11 @@ struct ZpTableSet {
     const int16_t* scope_suffix;       /* name indexes, 0-terminated runs */
     const uint16_t* scope_states_start;
     const uint16_t* scope_states;      /* state bases, 0-terminated runs */
+
+    /* By terminal 0 .. symbol_count: the terminal a token is read as where
+     * the state it is looked at in has no action on it and that terminal
+     * has one (0: none); null for a set that declares none. */
+    const int16_t* fallback;
 };
 
 extern const ZpTableSet zp_base_tables;

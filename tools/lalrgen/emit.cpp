@@ -303,6 +303,14 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
     array(c, decl("int16_t", "scope_suffix", ""), suffix.data);
     array(c, decl("uint16_t", "scope_states_start", "SCOPE_COUNT"), sc_states);
     array(c, decl("uint16_t", "scope_states", ""), sets.data);
+    // Only a set that declares fallbacks has their table.
+    bool fallbacks = false;
+    for (int f : g.fallback) fallbacks = fallbacks || f != 0;
+    if (fallbacks) {
+        std::vector<int> to(symbols + 1, 0);
+        for (int s = 1; s <= symbols && s < (int)g.fallback.size(); s++) to[s] = g.fallback[s];
+        array(c, decl("int16_t", "fallback", "SYMBOL_COUNT + 1"), to);
+    }
     if (base)
         c << "/* The library's exported views of the tables. */\n"
              "extern \"C\" {\n"
@@ -326,6 +334,7 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
                           "scope_prefix_start", "scope_prefix", "scope_suffix_start", "scope_suffix",
                           "scope_states_start", "scope_states"})
         c << "    " << A << k << ",\n";
+    c << "    " << (fallbacks ? A + "fallback" : std::string("nullptr")) << ",\n";
     c << "};\n";
 
     if (!write_file(dir + "/" + constants, h.str()) ||
