@@ -410,7 +410,7 @@ reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest
 // On an error: whether the token, at its first look in the configuration,
 // is read as its fallback (fallback.h); its kind is then changed in place.
 // Three kinds after it are as many as the decision reads.
-static bool reads_as_fallback(const uint16_t* states, int top, Token_* token) {
+static bool __attribute__((noinline)) reads_as_fallback(const uint16_t* states, int top, Token_* token) {
     if (zp_fallback_of(token->kind) == 0 || zp_fallback_barred(token->kind, token)) return false;
     short kinds[3];
     int count = 0;
@@ -420,6 +420,19 @@ static bool reads_as_fallback(const uint16_t* states, int top, Token_* token) {
     const int kind = zp_reading(ZpStackView{states, top}, token->kind, kinds, count, next_barred, &read);
     if (kind == token->kind) return false;
     token->kind = static_cast<short>(kind);
+    return true;
+}
+
+// After an error on the token after the current one: whether the current
+// token, or else the token after it, is read as its fallback, each decided
+// at its first look (the current token's first, whose next token this is).
+// Its pass is then made again from the committed configuration, without the
+// current token's shift and what it recorded.
+static bool __attribute__((noinline)) fallback_read(Token_* after) {
+    if (!reads_as_fallback(zp_state_stack, zp_state_top, zp_current) &&
+        !reads_as_fallback(zp_next_stack, zp_next_top, after))
+        return false;
+    zp_frames_rewind(false);
     return true;
 }
 
@@ -442,7 +455,9 @@ static void end_of_parse_actions() {
 // is consumed, the stacks rotate (previous <- state <- next) and the pass
 // goes on with the looked-at action, without a fresh copy. After a repair
 // the recording frame starts empty, and a nonterminal the repair placed in
-// the input is entered through its goto.
+// the input is entered through its goto. Before an error goes to the
+// recovery, a token that is read as its fallback there has its pass made
+// again.
 void parser(void) {
     if (!allocate_parse_storage()) {
         exitprs();
@@ -461,6 +476,9 @@ void parser(void) {
     while (!accepted && storage_ok) {
         // A fresh pass from the committed configuration.
         zp_prev_top = -1;
+    pass_again:
+        // The same after a token was read as its fallback: as if it had been
+        // from the start, so the previous stack stays.
         zp_next_top = -1;
         current_shift_recorded = false;
         zp_set_location(zp_state_top, zp_current);
@@ -475,7 +493,7 @@ void parser(void) {
             if (reads_as_fallback(zp_state_stack, zp_state_top, zp_current)) {
                 // The pass again, without what the token recorded.
                 zp_frames_empty_recording();
-                continue;
+                goto pass_again;
             }
             if (!zp_recover()) {
                 gave_up = true;
@@ -548,42 +566,7 @@ void parser(void) {
             next_act = reduce_on_temporary(after, next_act, &top, &lowest, &storage_ok);
             if (!storage_ok) break;
 
-            if (next_act == zp_tables.error_action) {
-                // A fallback decides at a token's first look: first the
-                // current token's, whose next token this is, then this one's.
-                if (reads_as_fallback(zp_state_stack, zp_state_top, zp_current)) {
-                    // The current token again from the committed
-                    // configuration: its shift and what it recorded go.
-                    zp_frames_rewind(false);
-                    zp_next_top = -1;
-                    copy_stack(zp_temp_stack, zp_state_stack, zp_state_top);
-                    top = zp_state_top - 1;
-                    lowest = zp_state_top;
-                    act = action_of(zp_state_stack[zp_state_top], zp_current->kind, zp_current);
-                    act = reduce_on_temporary(zp_current, act, &top, &lowest, &storage_ok);
-                    if (!storage_ok) break;
-                    if (act == zp_tables.accept_action) {
-                        accepted = true;
-                        break;
-                    }
-                    // The fallback was taken because it gets through.
-                    if (act != zp_tables.error_action) continue;
-                    if (!zp_recover()) {
-                        gave_up = true;
-                        goto finished;
-                    }
-                    goto resume;
-                }
-                if (reads_as_fallback(zp_next_stack, zp_next_top, after)) {
-                    zp_frames_empty_recording();
-                    copy_stack(zp_temp_stack, zp_next_stack, zp_next_top);
-                    top = zp_next_top - 1;
-                    lowest = top;
-                    next_act = action_of(entered, after->kind, after);
-                    next_act = reduce_on_temporary(after, next_act, &top, &lowest, &storage_ok);
-                    if (!storage_ok) break;
-                }
-            }
+            if (__builtin_expect(next_act == zp_tables.error_action, 0) && fallback_read(after)) goto pass_again;
 
             // An error on the next token is found before the current
             // one is committed.
