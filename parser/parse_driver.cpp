@@ -8,6 +8,7 @@
 
 #include "actions/dispatch.h"
 #include "lexer/source.h"
+#include "parser/fallback.h"
 #include "parser/parser_state.h"
 #include "support/memory.h"
 
@@ -39,7 +40,7 @@ static int __attribute__((noinline)) lookahead_rows(int value, const Token_* aft
     const Token_* next = after != nullptr ? after->next : nullptr;
     while (value > zp_tables.shift_reduce_max) {
         int kind = next != nullptr ? next->kind : ZP_END_OF_INPUT;
-        value = row_entry(value - zp_tables.error_action, kind);
+        value = zp_lookahead_entry(value - zp_tables.error_action, kind);
         if (next != nullptr) next = next->next;
     }
     return value;
@@ -60,7 +61,7 @@ int zp_action_lookup(int state, int terminal, const Token_* after) {
 int zp_lookahead_rows_kinds(int value, const short* kinds, int count) {
     for (int i = 0; value > zp_tables.shift_reduce_max; ++i) {
         int kind = i < count ? kinds[i] : ZP_END_OF_INPUT;
-        value = row_entry(value - zp_tables.error_action, kind);
+        value = zp_lookahead_entry(value - zp_tables.error_action, kind);
     }
     return value;
 }
@@ -399,6 +400,35 @@ reduce_on_temporary(const Token_* token, int action_value, int* top, int* lowest
     return action_value;
 }
 
+// On an error: whether the token, at its first look in the configuration,
+// is read as its fallback (fallback.h); its kind is then changed in place.
+// Three kinds after it are as many as the decision reads.
+static bool __attribute__((noinline)) reads_as_fallback(const uint16_t* states, int top, Token_* token) {
+    if (zp_fallback_of(token->kind) == 0 || zp_fallback_barred(token->kind, token)) return false;
+    short kinds[3];
+    int count = 0;
+    for (const Token_* next = token->next; next != nullptr && count < 3; next = next->next) kinds[count++] = next->kind;
+    const bool next_barred = token->next != nullptr && zp_fallback_barred(token->next->kind, token->next);
+    int read = -1;
+    const int kind = zp_reading(ZpStackView{states, top}, token->kind, kinds, count, next_barred, &read);
+    if (kind == token->kind) return false;
+    token->kind = static_cast<short>(kind);
+    return true;
+}
+
+// After an error on the token after the current one: whether the current
+// token, or else the token after it, is read as its fallback, each decided
+// at its first look (the current token's first, whose next token this is).
+// Its pass is then made again from the committed configuration, without the
+// current token's shift and what it recorded.
+static bool __attribute__((noinline)) fallback_read(Token_* after) {
+    if (!reads_as_fallback(zp_state_stack, zp_state_top, zp_current) &&
+        !reads_as_fallback(zp_next_stack, zp_next_top, after))
+        return false;
+    zp_frames_rewind(false);
+    return true;
+}
+
 static void end_of_parse_actions() {
     for (int i = 0; i < FRAMES; ++i) {
         perform_frame(performing);
@@ -418,7 +448,9 @@ static void end_of_parse_actions() {
 // is consumed, the stacks rotate (previous <- state <- next) and the pass
 // goes on with the looked-at action, without a fresh copy. After a repair
 // the recording frame starts empty, and a nonterminal the repair placed in
-// the input is entered through its goto.
+// the input is entered through its goto. Before an error goes to the
+// recovery, a token that is read as its fallback there has its pass made
+// again.
 void parser(void) {
     if (!allocate_parse_storage()) {
         exitprs();
@@ -437,6 +469,9 @@ void parser(void) {
     while (!accepted && storage_ok) {
         // A fresh pass from the committed configuration.
         zp_prev_top = -1;
+    pass_again:
+        // The same after a token was read as its fallback: as if it had been
+        // from the start, so the previous stack stays.
         zp_next_top = -1;
         current_shift_recorded = false;
         zp_set_location(zp_state_top, zp_current);
@@ -448,6 +483,11 @@ void parser(void) {
         if (!storage_ok) break;
 
         if (act == zp_tables.error_action) {
+            if (reads_as_fallback(zp_state_stack, zp_state_top, zp_current)) {
+                // The pass again, without what the token recorded.
+                zp_frames_empty_recording();
+                goto pass_again;
+            }
             if (!zp_recover()) {
                 gave_up = true;
                 break;
@@ -514,10 +554,12 @@ void parser(void) {
             zp_temp_stack[next_top] = static_cast<uint16_t>(entered);
 
             // Look ahead at the token after the current one.
-            const Token_* after = zp_current->next;
+            Token_* after = zp_current->next;
             int next_act = action_of(entered, after->kind, after);
             next_act = reduce_on_temporary(after, next_act, &top, &lowest, &storage_ok);
             if (!storage_ok) break;
+
+            if (__builtin_expect(next_act == zp_tables.error_action, 0) && fallback_read(after)) goto pass_again;
 
             // An error on the next token is found before the current
             // one is committed.

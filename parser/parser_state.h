@@ -55,6 +55,26 @@ inline int zp_row_entry(int base, int symbol) {
     return zp_tables.check[i] == symbol ? zp_tables.action[i] : zp_tables.action[base];
 }
 
+/* The terminal a token of this kind is read as where a state has no action
+ * on it (table_set.h); 0 for none, and always under a set without
+ * fallbacks. */
+inline int zp_fallback_of(int kind) {
+    if (static_cast<unsigned>(kind) > static_cast<unsigned>(zp_tables.symbol_count)) return 0;
+    return zp_tables.fallback[kind];
+}
+
+/* The entry of a lookahead row (base `base`) for the token of kind `kind`
+ * that it reads: a kind without an entry of its own takes its fallback's
+ * (the generator keeps a kind's own entry wherever it differs from its
+ * fallback's), else the row's default. */
+inline int zp_lookahead_entry(int base, int kind) {
+    if (static_cast<unsigned>(kind) > static_cast<unsigned>(zp_tables.symbol_count)) return zp_tables.error_action;
+    if (zp_tables.check[base + kind] == kind) return zp_tables.action[base + kind];
+    const int fallback = zp_fallback_of(kind);
+    if (fallback != 0 && zp_tables.check[base + fallback] == fallback) return zp_tables.action[base + fallback];
+    return zp_tables.action[base];
+}
+
 /* Action for terminal in the state with base `state`: follows lookahead
  * rows, reading the kinds of the tokens after `after` (the record whose
  * terminal is being decided). The result is never a lookahead row. */

@@ -3,10 +3,12 @@
 // or the next token and judges each by a trial parse of the buffered tokens.
 // Every candidate is measured on a copy-on-write view of a configuration, so
 // nothing is parsed for real until the chosen repair is applied to the ring.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "messages/messages.h"
+#include "parser/fallback.h"
 #include "parser/recovery_internal.h"
 #include "support/memory.h"
 #include "support/text.h"
@@ -30,6 +32,20 @@ void zr_fill_buffer(Token_* first) {
 int zr_name_index(int symbol) {
     if (symbol > zp_tables.symbol_count) symbol -= zp_tables.symbol_count;
     return zp_tables.symbol_name_index[symbol];
+}
+
+bool zp_state_takes(int state, int kind) { return zr_takes(state, kind); }
+
+int zr_fallback_reading(const ZrTrial& trial, int kind, int after, int* furthest) {
+    if (after < 1) after = 1;
+    if (after <= ZR_BUFFER_SIZE && zp_fallback_barred(kind, zr_buffer[after - 1])) return kind;
+    const int count = after < ZR_BUFFER_SIZE ? ZR_BUFFER_SIZE - after : 0;
+    const bool next_barred = count > 0 && zp_fallback_barred(zr_kinds[after], zr_buffer[after]);
+    int read = -1;
+    const int kind_read =
+        zp_reading(trial, kind, count > 0 ? &zr_kinds[after] : nullptr, count, next_barred, &read);
+    if (furthest != nullptr && read >= 0 && after + read > *furthest) *furthest = after + read;
+    return kind_read;
 }
 
 int zr_lookup(int state, int kind, int after) {
@@ -86,9 +102,13 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
     } else {
         pos = position - 1;
     }
+    int looked = pos - 1, kind = 0;  // the position looked at last, and how it is read
     while (pos < limit) {
-        int kind = (pos == position - 1) ? symbol : zr_kinds[pos];
         int state = trial.at(trial.top);
+        if (pos != looked) {
+            looked = pos;
+            kind = zr_reading(trial, pos == position - 1 ? symbol : zr_kinds[pos], pos + 1);
+        }
         // What the state does not take, no reduction makes it take.
         if (!zr_takes(state, kind)) return pos;
         int act = zr_lookup(state, kind, pos + 1);
@@ -119,7 +139,7 @@ int zr_lookup_noting(int state, int kind, int after, int* furthest) {
             next = zr_kinds[i];
             if (i > *furthest) *furthest = i;
         }
-        value = zp_row_entry(value - zp_tables.error_action, next);
+        value = zp_lookahead_entry(value - zp_tables.error_action, next);
     }
     return value;
 }
@@ -139,11 +159,16 @@ int zr_parse_check_reads(const uint16_t* states, int top, int symbol, int positi
     } else {
         pos = position - 1;
     }
+    int looked = pos - 1, kind = 0;  // the position looked at last, and how it is read
     while (pos < ZR_MAX_DISTANCE) {
-        int kind = symbol;
-        if (pos != position - 1) {
-            kind = zr_kinds[pos];
-            if (pos > *furthest) *furthest = pos;
+        if (pos != looked) {
+            looked = pos;
+            kind = symbol;
+            if (pos != position - 1) {
+                kind = zr_kinds[pos];
+                if (pos > *furthest) *furthest = pos;
+            }
+            kind = zr_reading(trial, kind, pos + 1, furthest);
         }
         int state = trial.at(trial.top);
         int act = zr_takes(state, kind) ? zr_lookup_noting(state, kind, pos + 1, furthest)
@@ -174,10 +199,11 @@ int zr_parse_check_reads(const uint16_t* states, int top, int symbol, int positi
 // repaired symbol's reductions leave the stack, as far as the buffered
 // tokens complete it.
 
-// Climbs from the action `act` (for the token at `position`) while it
+// Climbs from the action `act` (for the token at `position`, read as
+// `kind`, or -1 when it is first looked at after `pending`) while it
 // reduces, raising *highest to every left-hand side reduced from the mark.
 // `pending` is a shift-reduce rule to start with (0 for none).
-static void climb(ZrTrial& trial, int mark, int act, int pending, int position, int* highest) {
+static void climb(ZrTrial& trial, int mark, int act, int pending, int position, int kind, int* highest) {
     for (;;) {
         int rule, pop;
         if (pending != 0) {
@@ -204,27 +230,31 @@ static void climb(ZrTrial& trial, int mark, int act, int pending, int position, 
             rule = target;
             pop = zp_tables.rule_length[rule] - 1;
         }
-        act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+        if (kind < 0) kind = zr_reading(trial, zr_kinds[position], position + 1);
+        act = zr_lookup(trial.at(trial.top), kind, position + 1);
     }
 }
 
 static int terminal_name(const uint16_t* states, int top, int terminal, int position) {
     ZrTrial trial(states, top);
     int mark = top;
+    const int named = terminal;
+    terminal = zr_reading(trial, terminal, position);
     int act = zr_lookup(trial.at(trial.top), terminal, position);
     while (zr_is_reduce(act)) {
         int from = trial.top;
-        if (!trial_reduce(trial, act, zp_tables.rule_length[act], &from)) return zr_name_index(terminal);
+        if (!trial_reduce(trial, act, zp_tables.rule_length[act], &from)) return zr_name_index(named);
         if (from < mark) mark = from;
         act = zr_lookup(trial.at(trial.top), terminal, position);
     }
-    int highest = terminal;
+    int highest = named;
     if (act == zp_tables.error_action || act == zp_tables.accept_action) return zr_name_index(highest);
     if (act > zp_tables.error_action) {
-        climb(trial, mark, 0, act - zp_tables.error_action, position, &highest);
+        climb(trial, mark, 0, act - zp_tables.error_action, position, -1, &highest);
     } else if (trial.push(act)) {
-        int next = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
-        climb(trial, mark, next, 0, position, &highest);
+        const int kind = zr_reading(trial, zr_kinds[position], position + 1);
+        int next = zr_lookup(trial.at(trial.top), kind, position + 1);
+        climb(trial, mark, next, 0, position, kind, &highest);
     }
     return zr_name_index(highest);
 }
@@ -237,10 +267,11 @@ int zr_nonterminal_name(int s0, int symbol, int position) {
     int target = zp_goto_lookup(s0, n);
     if (target == 0) return zr_name_index(highest);
     if (zr_is_reduce(target)) {
-        climb(trial, 0, 0, target, position, &highest);
+        climb(trial, 0, 0, target, position, -1, &highest);
     } else if (trial.push(target)) {
-        int act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
-        climb(trial, 0, act, 0, position, &highest);
+        const int kind = zr_reading(trial, zr_kinds[position], position + 1);
+        int act = zr_lookup(trial.at(trial.top), kind, position + 1);
+        climb(trial, 0, act, 0, position, kind, &highest);
     }
     return zr_name_index(highest);
 }
@@ -471,10 +502,11 @@ static void candidates_add_state(int state) {
 // reductions it triggers are done.
 static int next_state(const uint16_t* states, int top, int position) {
     ZrTrial trial(states, top);
-    int act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+    const int kind = zr_reading(trial, zr_kinds[position], position + 1);
+    int act = zr_lookup(trial.at(trial.top), kind, position + 1);
     while (zr_is_reduce(act)) {
         if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) break;
-        act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+        act = zr_lookup(trial.at(trial.top), kind, position + 1);
     }
     return trial.at(trial.top);
 }
@@ -630,7 +662,7 @@ static bool secondary_check(uint16_t* states, int top, int p, int D) {
             run.note_range(q, range);
             break;
         }
-        if (!zr_takes(states[q], zr_kinds[p])) {
+        if (!zr_takes_read(states[q], zr_kinds[p])) {
             run.note(q, p, p);
             continue;
         }
@@ -786,6 +818,7 @@ static bool primary_phase(const ZrUsable& usable) {
     if (repair.code == ZEB_MSG_EXPECTED_AFTER && (p == 0 || zr_buffer[p - 1]->text == nullptr))
         repair.code = ZEB_MSG_INSERTED_BEFORE;
 
+    if (getenv("ZR_DEBUG")) fprintf(stderr, "primary code=%d symbol=%d (%s) p=%d distance=%d sim=%d\n", repair.code, repair.symbol, zr_is_nonterminal_code(repair.symbol) ? "nt" : "t", p, repair.distance, repair.similarity);
     select_configuration(p);
     report_primary(repair, p);
     apply_primary(repair, p);
@@ -827,19 +860,30 @@ static ZrUsable usable_configurations() {
 
 bool (*zr_recover_override)() = nullptr;
 
+static void dbg_dump(const char* what) {
+    if (!getenv("ZR_DEBUG")) return;
+    fprintf(stderr, "== %s msgcnt=%d\n  buffer:", what, msgcnt);
+    for (int i = 0; i < 8; ++i) fprintf(stderr, " [%d]%.*s(%d)%s", i, zr_buffer[i]->text ? zr_buffer[i]->length : 0, zr_buffer[i]->text ? zr_buffer[i]->text : "", zr_kinds[i], zr_buffer[i]->line_break ? "^" : "");
+    fprintf(stderr, "\n  state:");
+    for (int i = 0; i <= zp_state_top; ++i) fprintf(stderr, " %d<%.*s>", zr_state_number(zp_state_stack[i]), zp_tables.name_length[zr_name_index(zr_accessing_symbol(zp_state_stack[i]))], &zp_tables.name_chars[zp_tables.name_start[zr_name_index(zr_accessing_symbol(zp_state_stack[i]))]]);
+    fprintf(stderr, "\n  next:");
+    for (int i = 0; i <= zp_next_top; ++i) fprintf(stderr, " %d<%.*s>", zr_state_number(zp_next_stack[i]), zp_tables.name_length[zr_name_index(zr_accessing_symbol(zp_next_stack[i]))], &zp_tables.name_chars[zp_tables.name_start[zr_name_index(zr_accessing_symbol(zp_next_stack[i]))]]);
+    fprintf(stderr, "\n");
+}
 bool zp_recover() {
     zr_fill_buffer(zp_previous);
+    dbg_dump("recover");
     const ZrUsable usable = usable_configurations();
-    if (zr_statement_mends(usable)) return true;
+    if (zr_statement_mends(usable)) { dbg_dump("mends"); return true; }
     if (zr_recover_override != nullptr) return zr_recover_override();
-    if (keyword_as_identifier()) return true;
+    if (keyword_as_identifier()) { dbg_dump("kwid"); return true; }
     if (msgcnt >= ZP_MAX_MESSAGES) {
         if (zp_current->kind == ZP_END_OF_INPUT) return false;
         zr_skip_to_statement(usable);
         return true;
     }
-    if (primary_phase(usable)) return true;
-    if (zr_secondary_phase(usable)) return true;
+    if (primary_phase(usable)) { dbg_dump("primary"); return true; }
+    if (zr_secondary_phase(usable)) { dbg_dump("secondary"); return true; }
     if (zp_current->kind == ZP_END_OF_INPUT) {
         zr_report(ZEB_MSG_END_REACHED, zr_name_index(ZP_END_OF_INPUT), zp_previous->location,
                   zp_previous);

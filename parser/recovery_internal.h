@@ -66,6 +66,13 @@ inline bool zr_takes(int state, int kind) {
 /* Builds the table of the run's table set (and the symbol classes); cheap
  * when the set is the one it was built for. */
 void zr_classify_symbols();
+/* Whether the state takes the kind as it may be read: itself, or its
+ * fallback (fallback.h). */
+inline bool zr_takes_read(int state, int kind) {
+    if (zr_takes(state, kind)) return true;
+    const int fallback = zp_fallback_of(kind);
+    return fallback != 0 && zr_takes(state, fallback);
+}
 
 /* Trial configuration: copy-on-write view of a stack. Positions up to `low`
  * are read from the configuration, higher ones live in the temporary stack,
@@ -90,6 +97,14 @@ struct ZrTrial {
         if (top < low) low = top;
     }
 };
+
+/* The terminal the token of kind `kind` is read as at its first look in the
+ * trial's top state, the buffered kinds from position `after` on deciding
+ * (fallback.h); *furthest is raised to the furthest position read. */
+int zr_fallback_reading(const ZrTrial& trial, int kind, int after, int* furthest);
+inline int zr_reading(const ZrTrial& trial, int kind, int after, int* furthest = nullptr) {
+    return zp_fallback_of(kind) == 0 ? kind : zr_fallback_reading(trial, kind, after, furthest);
+}
 
 /* Action for the terminal `kind` in `state`, lookahead rows reading the
  * buffered kinds from position `after` on. */

@@ -118,7 +118,7 @@ static bool misplacement_search(Search& search, const uint16_t* states, int top)
             run.note_range(q, range);
             break;
         }
-        if (!zr_takes(states[q], zr_kinds[1])) {
+        if (!zr_takes_read(states[q], zr_kinds[1])) {
             run.note(q, 1, 1);
             continue;
         }
@@ -205,7 +205,7 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
         deletion.length = -1;
         for (int i = 1; i <= last_index - 2 && fix.deletions >= stack_deletions + i - 1; ++i) {
             // Positions 1 .. i - 1 deleted.
-            int d = zr_takes(states[q], zr_kinds[i]) ? remembered_check(deletion, search, states, q, zr_kinds[i], i + 1) : i;
+            int d = zr_takes_read(states[q], zr_kinds[i]) ? remembered_check(deletion, search, states, q, zr_kinds[i], i + 1) : i;
             if (d - i + 1 > ZR_MIN_DISTANCE) {
                 int k = stack_deletions + i - 1;
                 int gain = fix.distance - fix.deletions;
@@ -217,7 +217,7 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
             // The same stretch replaced by a nonterminal.
             for (int c = 0; c < entered_count; ++c) {
                 int state = entered[c];
-                if (state == 0 || (state > 0 && !zr_takes(state, zr_kinds[i]))) continue;
+                if (state == 0 || (state > 0 && !zr_takes_read(state, zr_kinds[i]))) continue;
                 int s = zp_tables.symbol_count + candidates[c];
                 d = remembered_check(remembered[c], search, states, q, s, i);
                 if (d - i + 1 > ZR_MIN_DISTANCE) {

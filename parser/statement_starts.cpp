@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 
+#include "parser/fallback.h"
 #include "parser/recovery_internal.h"
 
 bool zr_current_dialect() { return zp_dialect.statement_starts; }
@@ -32,6 +33,12 @@ bool zr_is_statement_keyword(int kind) {
     default:
         return false;
     }
+}
+
+// Nor is such a keyword read as its fallback (an identifier), which only
+// the current dialect's set declares.
+bool zp_fallback_barred(int kind, const Token_* token) {
+    return zr_is_statement_keyword(kind) && token->line_break;
 }
 
 // A configuration the parse can resume from, with the buffer position of
@@ -65,18 +72,22 @@ static void resume_before(const Failing& at) {
     }
 }
 
-// Drops the unfinished statement on the stack (above the statement level)
-// and the tokens before buffer position r under one deletion message, from
-// the statement's first token (the location the statement level holds: that
-// of the token after the statements completed) to `end`; the parse resumes
-// at r.
-static void drop_to(const Failing& at, int level, int r, Token_* end) {
-    zr_report_from(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), level, end);
+// Cuts the stack back to the statement level, dropping the unfinished
+// statement on it and its recorded actions not performed yet, and the tokens
+// before buffer position r; the parse resumes at r.
+static void cut_to(const Failing& at, int level, int r) {
     if (at.position == 2) memcpy(zp_state_stack, zp_next_stack, (level + 1) * sizeof(uint16_t));
     zp_state_top = static_cast<short>(level);
-    // Its recorded actions that are not performed yet go with it.
     zp_frames_drop_unfinished();
     zr_consume(r - 1);
+}
+
+// The same, under one deletion message from the statement's first token (the
+// location the statement level holds: that of the token after the
+// statements completed) to `end`.
+static void drop_to(const Failing& at, int level, int r, Token_* end) {
+    zr_report_from(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), level, end);
+    cut_to(at, level, r);
 }
 
 static bool statement_keyword_at_line_start(const Failing& at) {
@@ -98,6 +109,51 @@ static bool statement_keyword_at_line_start(const Failing& at) {
     }
     drop_to(at, level, k, zr_buffer[k - 1]);
     return true;
+}
+
+// Whether the tokens from the failing one to buffer position r read as the
+// beginning of a statement once their first token is deleted or replaced by
+// a terminal the statement level takes (a misspelt keyword): the search
+// repairs such a statement, it is not garbage. (The end of the input, which
+// the level takes too, would end the check at once.)
+static bool one_change_begins_statement(const Failing& at, int level, int r) {
+    const int p = at.position;
+    const int limit = r < ZR_MAX_DISTANCE ? r : ZR_MAX_DISTANCE;
+    if (zr_parse_check(at.states, level, zr_kinds[p + 1], p + 2, nullptr, limit) >= limit) return true;
+    const int number = zr_state_number(at.states[level]);
+    for (const int16_t* t = &zp_tables.action_symbols[zp_tables.action_symbols_start[number]]; *t != 0; ++t)
+        if (*t != ZP_END_OF_INPUT && zr_parse_check(at.states, level, *t, p + 1, nullptr, limit) >= limit)
+            return true;
+    return false;
+}
+
+// Garbage after the last statement: the error is found at its first token,
+// with nothing of a statement on the stack, and a statement keyword at the
+// start of a line further on can begin a statement. When the tokens before
+// that keyword hold no SEMICOLON and no statement keyword, and no change of
+// their first token makes them a statement's beginning, they are one stretch
+// of garbage, and it is dropped with one message. Left to the search, a few
+// symbols read as names (the scanner makes names of "@", "#" and "$") become
+// the options of a storage group or the qualifier of an identifier, and the
+// phrase that replaces them reaches into the statement's first words, whose
+// name the dialect's checks then drop.
+static bool garbage_before_statement_keyword(const Failing& at) {
+    const int level = zr_statement_level(at.states, at.top);
+    if (at.top != level) return false;
+    for (int r = at.position; r < ZR_BUFFER_SIZE; ++r) {
+        const int kind = zr_kinds[r];
+        if (kind == ZP_END_OF_INPUT || kind == T_SEMICOLON) return false;
+        if (!zr_is_statement_keyword(kind)) continue;
+        if (r == at.position || !zr_buffer[r]->line_break || !zr_statement_starts_at(at.states, level, r) ||
+            one_change_begins_statement(at, level, r))
+            return false;
+        const Token_* start = zr_buffer[at.position];
+        zr_report(ZEB_MSG_DELETED, zr_name_index(ZP_ERROR_TERMINAL), start->location, zr_buffer[r - 1],
+                  start->text);
+        cut_to(at, level, r);
+        return true;
+    }
+    return false;
 }
 
 // The keyword may stand where the error was found or just before it: a
@@ -189,5 +245,6 @@ static bool query_statement(const Failing& at) {
 
 bool zr_statement_mends(const ZrUsable& usable) {
     if (!zr_current_dialect()) return false;
-    return statement_keyword_before_error(usable) || query_statement(failing_configuration());
+    return statement_keyword_before_error(usable) || query_statement(failing_configuration()) ||
+           garbage_before_statement_keyword(failing_configuration());
 }

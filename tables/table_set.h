@@ -64,7 +64,11 @@
  * Scopes 0 .. scope_count - 1, tried in order: the nonterminal entered
  * (scope_lhs), the terminal (scope_lookahead), and start indexes of
  * 0-terminated runs of symbols, last first (scope_prefix), of name indexes
- * (scope_suffix) and of state bases (scope_states). */
+ * (scope_suffix) and of state bases (scope_states).
+ *
+ * fallback, by terminal 0 .. symbol_count: the terminal a token is read as
+ * where the state it is looked at in has no action on it and that terminal
+ * has one (0: none; all 0 in a set that declares no %fallback). */
 #define ZP_TABLE_SET_ARRAYS(X)              \
     X(uint16_t, action)                     \
     X(int16_t, check)                       \
@@ -88,7 +92,8 @@
     X(uint16_t, scope_suffix_start)         \
     X(int16_t, scope_suffix)                \
     X(uint16_t, scope_states_start)         \
-    X(uint16_t, scope_states)
+    X(uint16_t, scope_states)               \
+    X(int16_t, fallback)
 
 struct ZpTableSet {
     const char* grammar; /* "base" or "current" */

@@ -1,8 +1,8 @@
 // What the recovery keeps and reports after garbage, beyond the grid
 // (test_recovery_grid): the tokens a panic step drops are covered by a
 // message also past column 255, a parse given up at the end of the input
-// performs only the statements it completed, and a merge message starts at
-// its first token.
+// performs only the statements it completed, a merge message starts at its
+// first token, and garbage before a statement keyword is dropped whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +76,37 @@ TEST(RecoveryMends, MergeMessageStartsAtItsFirstToken) {
     EXPECT_EQ(m.code, ZEB_MSG_MERGED);
     EXPECT_EQ(zp_position_column(m.start_position), 300 + 19);  // TIME
     EXPECT_EQ(zp_position_column(m.end_position), 300 + 24);    // STAMP
+}
+
+// Under the current dialect, a line of garbage that ends before a statement
+// keyword at the start of a line is dropped with one message from its first
+// token to its last, and both statements keep their calls; a misspelt
+// keyword before a statement without its SEMICOLON is still repaired as
+// one statement, not dropped as garbage.
+TEST(RecoveryMends, GarbageBeforeStatementKeywordIsDropped) {
+    struct Case {
+        const char* source;
+        std::vector<int> codes;  // of the messages, in order
+        int first_column, last_column;  // the first message's, on line 2
+        std::vector<std::string> calls;  // each of these among the calls
+    };
+    const Case cases[] = {
+        {"CREATE TABLE PAY.U (A INT);\n! @ # $ % &\nCREATE TABLE PAY.T (A INT);\n",
+         {ZEB_MSG_DELETED}, 1, 11, {"initRDBTable(\"U\", \"PAY\")", "initRDBTable(\"T\", \"PAY\")"}},
+        {"CREATE TABLE PAY.U (A INT);\nCRATE TABLE PAY.T (A INT)\nCREATE INDEX PAY.X ON PAY.T (A);\n",
+         {ZEB_MSG_SUBSTITUTED, ZEB_MSG_EXPECTED_AFTER}, 1, 1, {"PopIndex_SetName(\"PAY\", \"X\")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        recovery_run::Outcome o = recovery_run::run(c.source, true);
+        std::vector<int> codes;
+        for (const ZpMessage& m : o.messages) codes.push_back(m.code);
+        EXPECT_EQ(codes, c.codes);
+        ASSERT_FALSE(o.messages.empty());
+        EXPECT_EQ(o.messages[0].start_position, uint64_t{2} << 32 | static_cast<uint32_t>(c.first_column));
+        EXPECT_EQ(zp_position_column(o.messages[0].end_position), c.last_column);
+        for (const std::string& call : c.calls) EXPECT_NE(o.calls.find(call), std::string::npos) << o.calls;
+    }
 }
 
 }  // namespace

@@ -279,6 +279,11 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
         return false;
     }
 
+    // A terminal's %fallback, 0 for none (every entry of a set that
+    // declares none).
+    std::vector<int> fallback_to(symbols + 1, 0);
+    for (int s = 1; s <= symbols && s < (int)g.fallback.size(); s++) fallback_to[s] = g.fallback[s];
+
     // The arrays in the order and with the element types of the table set's
     // list (tables/table_set.h); each one here has its size constant (empty:
     // as many as it holds) and writes its values after its declaration.
@@ -310,6 +315,7 @@ bool write_tables(const std::string& dir, const OutputSet& set, const Grammar& g
         {"scope_suffix", {"", values(suffix.data)}},
         {"scope_states_start", {"SCOPE_COUNT", values(sc_states)}},
         {"scope_states", {"", values(sets.data)}},
+        {"fallback", {"SYMBOL_COUNT + 1", values(fallback_to)}},
     };
     const std::string storage = base ? "const " : "static const ";
     size_t listed = 0;

@@ -71,6 +71,9 @@ struct Grammar {
     std::vector<PreferShift> prefer_shift;
     std::map<std::string, long> expect;  // figure name -> declared value
     std::map<std::string, int> expect_line;
+    // By symbol: the terminal that a terminal is read as in a state with no
+    // action on it (%fallback); 0 for none.
+    std::vector<int> fallback;
 
     // derived
     std::vector<bool> nullable;                 // by symbol

@@ -165,8 +165,12 @@ std::string conflict_report(const Grammar& g, const Automaton& a, int q, int t, 
     return out;
 }
 
-// Makes the most frequent reduction among the entries the row's default.
-void choose_fallback(LookRow& row) {
+// Makes the most frequent reduction among the entries the row's default. A
+// token whose terminal has no entry in a row is read as its %fallback
+// terminal when that one has an entry: so a terminal with a fallback keeps
+// its own entry wherever the fallback's entry differs from it, even when it
+// is the default.
+void choose_fallback(const Grammar& g, LookRow& row) {
     std::map<Act, int> count;
     for (auto& e : row.entries)
         if (e.second.kind == Act::Reduce) count[e.second]++;
@@ -179,8 +183,14 @@ void choose_fallback(LookRow& row) {
         }
     row.fallback = best;  // Error when there is no reduction
     if (best.kind == Act::Error) return;
+    auto kept_for_fallback = [&](int terminal) {
+        int to = g.fallback.empty() ? 0 : g.fallback[terminal];
+        if (to == 0) return false;
+        auto entry = row.entries.find(to);
+        return entry != row.entries.end() && entry->second != best;
+    };
     for (auto it = row.entries.begin(); it != row.entries.end();)
-        it = it->second == best ? row.entries.erase(it) : std::next(it);
+        it = it->second == best && !kept_for_fallback(it->first) ? row.entries.erase(it) : std::next(it);
 }
 
 }  // namespace
@@ -314,11 +324,11 @@ bool resolve_conflicts(Grammar& g, const Automaton& a, Conflicts& c, std::string
             c.rows.push_back(row1);
             for (LookRow& r2 : row2s) {
                 int idx = (int)c.rows.size();
-                choose_fallback(r2);
+                choose_fallback(g, r2);
                 c.rows.push_back(r2);
                 c.rows[res.row].entries[r2.prefix[0]] = Act{Act::Defer, idx};
             }
-            choose_fallback(c.rows[res.row]);
+            choose_fallback(g, c.rows[res.row]);
             c.decided[{(int)q, t}] = Act{Act::Defer, res.row};
             c.resolved.push_back(res);
         }

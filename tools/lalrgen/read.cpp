@@ -109,7 +109,7 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
     std::vector<PendingRule> pending;
     size_t base_rules = 0;
     std::vector<std::pair<std::string, int>> start_decl;
-    std::vector<Directive> base_scopes, extension_scopes, shifts, withdrawals, scope_withdrawals;
+    std::vector<Directive> base_scopes, extension_scopes, shifts, withdrawals, scope_withdrawals, fallbacks;
     std::map<std::string, long> expect[2];  // [0] the base file's, [1] the extension's
     std::map<std::string, int> expect_line[2];
     int current_lhs = 0;
@@ -210,6 +210,8 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
             expect_line[in_extension][w[1]] = line;
         } else if (head == "%prefer-shift") {
             shifts.push_back({w, line});
+        } else if (head == "%fallback") {
+            fallbacks.push_back({w, line});
         } else if (head == "%withdraw" || head == "%withdraw-scope") {
             if (!in_extension) {
                 r.fail(line, head + " belongs in an extension file");
@@ -513,6 +515,62 @@ bool read_grammar(const std::string& path, const std::string& extension, Grammar
                                              ") completes it: replace the scope with a %scope " + std::to_string(i) +
                                              " line or give it up with %withdraw-scope " + std::to_string(i));
     }
+
+    // %fallback TERMINAL SYMBOL...: each terminal named, and each that a
+    // nonterminal named stands for alone (a rule of this set whose right side
+    // is that terminal, or a nonterminal that does so in turn), is read as
+    // TERMINAL where a state has no action on it.
+    g.fallback.assign(g.symbols.size(), 0);
+    std::map<int, int> fallback_line;
+    for (const Directive& d : fallbacks) {
+        const auto& w = d.words;
+        if (w.size() < 3) {
+            r.fail(d.line, "expected: %fallback TERMINAL SYMBOL...");
+            continue;
+        }
+        int target = lookup(w[1], d.line);
+        if (!target) continue;
+        if (!g.symbols[target].terminal || w[1][0] == '$') {
+            r.fail(d.line, "%fallback: " + w[1] + " is not a terminal a token can be");
+            continue;
+        }
+        for (size_t k = 2; k < w.size(); k++) {
+            int from = lookup(w[k], d.line);
+            if (!from) continue;
+            std::vector<int> terminals, work{from};
+            std::set<int> visited{from};
+            while (!work.empty()) {
+                int x = work.back();
+                work.pop_back();
+                if (g.symbols[x].terminal) {
+                    terminals.push_back(x);
+                    continue;
+                }
+                for (size_t i = 1; i < g.rules.size(); i++) {
+                    const Rule& rule = g.rules[i];
+                    if (rule.lhs == x && !rule.withdrawn && rule.rhs.size() == 1 && visited.insert(rule.rhs[0]).second)
+                        work.push_back(rule.rhs[0]);
+                }
+            }
+            if (terminals.empty()) r.fail(d.line, "%fallback: " + w[k] + " stands for no terminal alone");
+            for (int t : terminals) {
+                const std::string& name = g.symbols[t].name;
+                if (name[0] == '$' || t == target) {
+                    r.fail(d.line, "%fallback: " + name + " cannot fall back to " + w[1]);
+                } else if (g.fallback[t] != 0 && g.fallback[t] != target) {
+                    r.fail(d.line, "%fallback: " + name + " already falls back to " + g.symbols[g.fallback[t]].name +
+                                       " (" + g.where(fallback_line[t]) + ")");
+                } else {
+                    g.fallback[t] = target;
+                    fallback_line[t] = d.line;
+                }
+            }
+        }
+    }
+    for (size_t t = 1; t < g.fallback.size(); t++)
+        if (g.fallback[t] != 0 && g.fallback[g.fallback[t]] != 0)
+            r.fail(fallback_line[(int)t], "%fallback: " + g.symbols[g.fallback[t]].name +
+                                              " falls back itself, so " + g.symbols[t].name + " cannot fall back to it");
 
     for (const Directive& d : shifts) {
         const auto& w = d.words;

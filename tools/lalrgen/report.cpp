@@ -154,6 +154,18 @@ bool write_report(const std::string& path, const Grammar& g, const Automaton& a,
             if (d.withdrawn) o << "scope " << d.number << " (rule " << d.rule << ")\n";
     }
 
+    bool fallbacks = false;
+    for (int f : g.fallback) fallbacks = fallbacks || f != 0;
+    if (fallbacks) {
+        o << "\n== Fallbacks\n";
+        for (int to = 1; to <= g.symbol_count(); to++) {
+            std::string from;
+            for (int s = 1; s < (int)g.fallback.size(); s++)
+                if (g.fallback[s] == to) from += " " + g.symbols[s].name;
+            if (!from.empty()) o << g.symbols[to].name << ":" << from << "\n";
+        }
+    }
+
     o << "\n== Conflicts\n";
     for (const Resolution& r : c.resolved) {
         const State& st = a.states[r.state];

@@ -4,12 +4,14 @@
 // on the library's driver state, tables and ring edits; only the search is
 // its own. Changed since only where the library's recovery was mended on
 // purpose, alike in both: a statement keyword at the start of a line stays a
-// keyword under the current dialect, and the tokens a panic step drops are
-// covered by a message.
+// keyword under the current dialect, the tokens a panic step drops are
+// covered by a message, and a trial reads a token with a fallback terminal
+// as the driver does (the library's parser/fallback.h).
 #include <stdlib.h>
 #include <string.h>
 
 #include "messages/messages.h"
+#include "parser/fallback.h"
 #include "parser/parser_state.h"
 #include "support/memory.h"
 #include "tables/dialect.h"
@@ -173,6 +175,18 @@ int zr_lookup(int state, int kind, int after) {
     return zp_action_lookup_kinds(state, kind, count > 0 ? &zr_kinds[after] : nullptr, count);
 }
 
+// How the token of kind `kind` is read at its first look in the trial's top
+// state, the buffered kinds from `after` on deciding.
+static int reading(const ZrTrial& trial, int kind, int after) {
+    if (zp_fallback_of(kind) == 0) return kind;
+    if (after < 1) after = 1;
+    if (after <= ZR_BUFFER_SIZE && zp_fallback_barred(kind, zr_buffer[after - 1])) return kind;
+    int count = after < ZR_BUFFER_SIZE ? ZR_BUFFER_SIZE - after : 0;
+    bool next_barred = count > 0 && zp_fallback_barred(zr_kinds[after], zr_buffer[after]);
+    int read = -1;
+    return zp_reading(trial, kind, count > 0 ? &zr_kinds[after] : nullptr, count, next_barred, &read);
+}
+
 void zr_report(int code, int name_index, uint32_t start, Token_* end, const char* start_text) {
     zp_errmsg_range(ZEB_SEVERITY_ERROR, static_cast<unsigned char>(code),
                     static_cast<short>(name_index), start, start_text, end);
@@ -221,8 +235,12 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
     } else {
         pos = position - 1;
     }
+    int looked = pos - 1, kind = 0;  // the position looked at last, and how it is read
     while (pos < limit) {
-        int kind = (pos == position - 1) ? symbol : zr_kinds[pos];
+        if (pos != looked) {
+            looked = pos;
+            kind = reading(trial, pos == position - 1 ? symbol : zr_kinds[pos], pos + 1);
+        }
         int act = zr_lookup(trial.at(trial.top), kind, pos + 1);
         if (zr_is_reduce(act)) {
             if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) return pos;
@@ -248,10 +266,11 @@ int zr_parse_check(const uint16_t* states, int top, int symbol, int position, bo
 // repaired symbol's reductions leave the stack, as far as the buffered
 // tokens complete it.
 
-// Climbs from the action `act` (for the token at `position`) while it
+// Climbs from the action `act` (for the token at `position`, read as
+// `kind`, or -1 when it is first looked at after `pending`) while it
 // reduces, raising *highest to every left-hand side reduced from the mark.
 // `pending` is a shift-reduce rule to start with (0 for none).
-static void climb(ZrTrial& trial, int mark, int act, int pending, int position, int* highest) {
+static void climb(ZrTrial& trial, int mark, int act, int pending, int position, int kind, int* highest) {
     for (;;) {
         int rule, pop;
         if (pending != 0) {
@@ -278,27 +297,31 @@ static void climb(ZrTrial& trial, int mark, int act, int pending, int position, 
             rule = target;
             pop = zp_tables.rule_length[rule] - 1;
         }
-        act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+        if (kind < 0) kind = reading(trial, zr_kinds[position], position + 1);
+        act = zr_lookup(trial.at(trial.top), kind, position + 1);
     }
 }
 
 static int terminal_name(const uint16_t* states, int top, int terminal, int position) {
     ZrTrial trial(states, top);
     int mark = top;
+    const int named = terminal;
+    terminal = reading(trial, terminal, position);
     int act = zr_lookup(trial.at(trial.top), terminal, position);
     while (zr_is_reduce(act)) {
         int from = trial.top;
-        if (!trial_reduce(trial, act, zp_tables.rule_length[act], &from)) return zr_name_index(terminal);
+        if (!trial_reduce(trial, act, zp_tables.rule_length[act], &from)) return zr_name_index(named);
         if (from < mark) mark = from;
         act = zr_lookup(trial.at(trial.top), terminal, position);
     }
-    int highest = terminal;
+    int highest = named;
     if (act == zp_tables.error_action || act == zp_tables.accept_action) return zr_name_index(highest);
     if (act > zp_tables.error_action) {
-        climb(trial, mark, 0, act - zp_tables.error_action, position, &highest);
+        climb(trial, mark, 0, act - zp_tables.error_action, position, -1, &highest);
     } else if (trial.push(act)) {
-        int next = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
-        climb(trial, mark, next, 0, position, &highest);
+        const int kind = reading(trial, zr_kinds[position], position + 1);
+        int next = zr_lookup(trial.at(trial.top), kind, position + 1);
+        climb(trial, mark, next, 0, position, kind, &highest);
     }
     return zr_name_index(highest);
 }
@@ -311,10 +334,11 @@ int zr_nonterminal_name(int s0, int symbol, int position) {
     int target = zp_goto_lookup(s0, n);
     if (target == 0) return zr_name_index(highest);
     if (zr_is_reduce(target)) {
-        climb(trial, 0, 0, target, position, &highest);
+        climb(trial, 0, 0, target, position, -1, &highest);
     } else if (trial.push(target)) {
-        int act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
-        climb(trial, 0, act, 0, position, &highest);
+        const int kind = reading(trial, zr_kinds[position], position + 1);
+        int act = zr_lookup(trial.at(trial.top), kind, position + 1);
+        climb(trial, 0, act, 0, position, kind, &highest);
     }
     return zr_name_index(highest);
 }
@@ -537,10 +561,11 @@ static void candidates_add_state(int state) {
 // reductions it triggers are done.
 static int next_state(const uint16_t* states, int top, int position) {
     ZrTrial trial(states, top);
-    int act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+    const int kind = reading(trial, zr_kinds[position], position + 1);
+    int act = zr_lookup(trial.at(trial.top), kind, position + 1);
     while (zr_is_reduce(act)) {
         if (!trial_reduce(trial, act, zp_tables.rule_length[act], nullptr)) break;
-        act = zr_lookup(trial.at(trial.top), zr_kinds[position], position + 1);
+        act = zr_lookup(trial.at(trial.top), kind, position + 1);
     }
     return trial.at(trial.top);
 }
