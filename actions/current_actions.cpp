@@ -203,11 +203,6 @@ void expect_words(Token_* const* op) {
 // Each list ends with a null.
 const char* const storage_classes[] = {"DATACLAS", "MGMTCLAS", "STORCLAS", nullptr};
 const char* const regenerate[] = {"REGENERATE", nullptr};
-const char* const versioning[] = {"VERSIONING", nullptr};
-const char* const history[] = {"HISTORY", nullptr};
-const char* const activation[] = {"ACTIVATE", "DEACTIVATE", nullptr};
-const char* const access[] = {"ACCESS", nullptr};
-const char* const object[] = {"OBJECT", nullptr};
 const char* const signal[] = {"SIGNAL", nullptr};
 const char* const jar[] = {"JAR", nullptr};
 // Schema privileges and system authorities written as words.
