@@ -3,7 +3,9 @@
 // identifiers, random bytes) a source of each requested size is parsed as a
 // host does (entry(), no call sink, standard output to /dev/null), in a
 // child process so that its peak memory is its own; then the file of
-// unclosed parentheses, 400 copies of one line (15 KB). Prints seconds,
+// unclosed parentheses, 400 copies of one line (15 KB), and the same nest
+// of 200 lines before 20 KB of DDL with an error in every fifth statement
+// (each later error searches the nest left open). Prints seconds,
 // MB/s, the peak resident memory above the process's size before entry()
 // per source byte, and the ratio of the largest size's time to the
 // smallest's.
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ddl_source.h"
 #include "tests/unit/garbage_corpus.h"
 #include "zebhost.h"
 #include "zebparse/zebparse.h"
@@ -132,6 +135,10 @@ int main(int argc, char** argv) {
         Result r;
         if (!measure(parentheses, run_dialect, &r)) return 1;
         print("parentheses", dialect_name, parentheses.size(), r);
+        std::string nest_then_ddl = parentheses.substr(0, parentheses.size() / 2) +
+                                    bench::make_ddl(20000, 5, 7, run_dialect != 0).text;
+        if (!measure(nest_then_ddl, run_dialect, &r)) return 1;
+        print("nest+DDL", dialect_name, nest_then_ddl.size(), r);
     }
     return 0;
 }

@@ -182,9 +182,26 @@ static int remembered_check(Remembered& r, const Search& search, const uint16_t*
     return d == ZR_MAX_DISTANCE ? search.last_index : d;
 }
 
+// Under the current dialect a deleted stretch ends before a statement
+// keyword at the start of a line where a statement can begin: the next
+// statement of the file begins there, and a stretch that took the keyword
+// would lose that statement and hand the open scopes of the garbage on to
+// the statements after it. Positions 1 .. i - 1 may be deleted for i up to
+// the position returned (`last` when no such keyword comes before it).
+static int stretch_limit(const uint16_t* states, int top, int last) {
+    if (!zr_current_dialect()) return last;
+    const int level = zr_statement_level(states, top);
+    for (int r = 1; r < last; ++r)
+        if (zr_is_statement_keyword(zr_kinds[r]) && zr_buffer[r]->line_break &&
+            zr_statement_starts_at(states, level, r))
+            return r;
+    return last;
+}
+
 static bool sequence_search(Search& search, const uint16_t* states, int top) {
     SecondaryRepair& fix = search.fix;
     const int last_index = search.last_index;
+    const int limit = stretch_limit(states, top, last_index - 2);
     bool changed = false;
     StackDeletions deleted;
     for (int q = top; q >= 0 && fix.deletions >= deleted.count; --q) {
@@ -203,7 +220,7 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
         }
         Remembered& deletion = remembered[entered_count];
         deletion.length = -1;
-        for (int i = 1; i <= last_index - 2 && fix.deletions >= stack_deletions + i - 1; ++i) {
+        for (int i = 1; i <= limit && fix.deletions >= stack_deletions + i - 1; ++i) {
             // Positions 1 .. i - 1 deleted.
             int d = zr_takes_read(states[q], zr_kinds[i]) ? remembered_check(deletion, search, states, q, zr_kinds[i], i + 1) : i;
             if (d - i + 1 > ZR_MIN_DISTANCE) {
@@ -240,12 +257,13 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
 // when nothing else repairs, so that no other outcome changes.
 static bool to_end_search(Search& search, const uint16_t* states, int top) {
     SecondaryRepair& fix = search.fix;
+    const int limit = stretch_limit(states, top, search.last_index);
     bool changed = false;
     StackDeletions deleted;
     for (int q = top; q >= 0 && fix.deletions >= deleted.count; --q) {
         deleted.pass(q);
         const int stack_deletions = deleted.count;
-        for (int i = 1; i < search.last_index && fix.deletions > stack_deletions + i - 1; ++i) {
+        for (int i = 1; i < search.last_index && i <= limit && fix.deletions > stack_deletions + i - 1; ++i) {
             bool accepted = false;
             int d = check_to_last(search, states, q, zr_kinds[i], i + 1, &accepted);
             if (!accepted) continue;

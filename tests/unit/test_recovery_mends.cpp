@@ -110,3 +110,19 @@ TEST(RecoveryMends, GarbageBeforeStatementKeywordIsDropped) {
 }
 
 }  // namespace
+
+// Under the current dialect a deleted stretch stops before a statement
+// keyword at the start of a line: unclosed parentheses of garbage no longer
+// swallow the statements after them, nor pile up, one statement's worth at
+// a time, for every later error to search through.
+TEST(RecoveryMends, DeletionStopsBeforeStatementKeyword) {
+    std::string source;
+    for (int i = 0; i < 3; ++i) source += "CREATE TABLE Q ((((((((((.NT (A INT);\n";
+    source += "CREATE TABLE PAY.T (A INT);\nCOMMIT;\nCREATE INDEX PAY.X ON PAY.T (A);\n";
+    recovery_run::Outcome o = recovery_run::run(source.c_str(), true);
+    for (const char* call : {"initRDBTable(\"T\", \"PAY\")", "PopIndex_SetName(\"PAY\", \"X\")",
+                             "PopIndex_LinkColumn(\"A\", 0)"})
+        EXPECT_NE(o.calls.find(call), std::string::npos) << call << "\n" << o.calls;
+    // Not one message per parenthesis left open (33 of them).
+    EXPECT_LT(o.messages.size(), 10u);
+}

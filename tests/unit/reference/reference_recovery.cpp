@@ -4,9 +4,10 @@
 // on the library's driver state, tables and ring edits; only the search is
 // its own. Changed since only where the library's recovery was mended on
 // purpose, alike in both: a statement keyword at the start of a line stays a
-// keyword under the current dialect, the tokens a panic step drops are
-// covered by a message, and a trial reads a token with a fallback terminal
-// as the driver does (the library's parser/fallback.h).
+// keyword under the current dialect (and a deleted stretch ends before it),
+// the tokens a panic step drops are covered by a message, and a trial reads
+// a token with a fallback terminal as the driver does (the library's
+// parser/fallback.h).
 #include <stdlib.h>
 #include <string.h>
 
@@ -1215,9 +1216,23 @@ static bool misplacement_search(Search& search, const uint16_t* states, int top)
     return changed;
 }
 
+static int statement_level(const uint16_t* states, int top);
+static bool statement_starts_at(const uint16_t* states, int level, int r);
+
+// A deleted stretch ends before a statement keyword at the start of a line
+// where a statement can begin (the current dialect's).
+static int stretch_limit(const uint16_t* states, int top, int last) {
+    if (!::zr_current_dialect()) return last;
+    const int level = statement_level(states, top);
+    for (int r = 1; r < last; ++r)
+        if (begins_statement_line(r) && statement_starts_at(states, level, r)) return r;
+    return last;
+}
+
 static bool sequence_search(Search& search, const uint16_t* states, int top) {
     SecondaryRepair& fix = search.fix;
     const int last_index = search.last_index;
+    const int limit = stretch_limit(states, top, last_index - 2);
     bool changed = false;
     StackDeletions deleted;
     for (int q = top; q >= 0 && fix.deletions >= deleted.count; --q) {
@@ -1225,7 +1240,7 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
         const int stack_deletions = deleted.count;
         const int16_t* candidates =
             &zp_tables.nonterminal_candidates[zp_tables.nonterminal_candidates_start[zr_state_number(states[q])]];
-        for (int i = 1; i <= last_index - 2 && fix.deletions >= stack_deletions + i - 1; ++i) {
+        for (int i = 1; i <= limit && fix.deletions >= stack_deletions + i - 1; ++i) {
             // Positions 1 .. i - 1 deleted.
             int d = check_to_last(search, states, q, zr_kinds[i], i + 1);
             if (d - i + 1 > ZR_MIN_DISTANCE) {
@@ -1268,12 +1283,13 @@ static bool sequence_search(Search& search, const uint16_t* states, int top) {
 // when nothing else repairs, so that no other outcome changes.
 static bool to_end_search(Search& search, const uint16_t* states, int top) {
     SecondaryRepair& fix = search.fix;
+    const int limit = stretch_limit(states, top, search.last_index);
     bool changed = false;
     StackDeletions deleted;
     for (int q = top; q >= 0 && fix.deletions >= deleted.count; --q) {
         deleted.pass(q);
         const int stack_deletions = deleted.count;
-        for (int i = 1; i < search.last_index && fix.deletions > stack_deletions + i - 1; ++i) {
+        for (int i = 1; i < search.last_index && i <= limit && fix.deletions > stack_deletions + i - 1; ++i) {
             bool accepted = false;
             int d = check_to_last(search, states, q, zr_kinds[i], i + 1, &accepted);
             if (!accepted) continue;
