@@ -3,7 +3,6 @@
 // or the next token and judges each by a trial parse of the buffered tokens.
 // Every candidate is measured on a copy-on-write view of a configuration, so
 // nothing is parsed for real until the chosen repair is applied to the ring.
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -818,7 +817,6 @@ static bool primary_phase(const ZrUsable& usable) {
     if (repair.code == ZEB_MSG_EXPECTED_AFTER && (p == 0 || zr_buffer[p - 1]->text == nullptr))
         repair.code = ZEB_MSG_INSERTED_BEFORE;
 
-    if (getenv("ZR_DEBUG")) fprintf(stderr, "primary code=%d symbol=%d (%s) p=%d distance=%d sim=%d\n", repair.code, repair.symbol, zr_is_nonterminal_code(repair.symbol) ? "nt" : "t", p, repair.distance, repair.similarity);
     select_configuration(p);
     report_primary(repair, p);
     apply_primary(repair, p);
@@ -860,30 +858,19 @@ static ZrUsable usable_configurations() {
 
 bool (*zr_recover_override)() = nullptr;
 
-static void dbg_dump(const char* what) {
-    if (!getenv("ZR_DEBUG")) return;
-    fprintf(stderr, "== %s msgcnt=%d\n  buffer:", what, msgcnt);
-    for (int i = 0; i < 8; ++i) fprintf(stderr, " [%d]%.*s(%d)%s", i, zr_buffer[i]->text ? zr_buffer[i]->length : 0, zr_buffer[i]->text ? zr_buffer[i]->text : "", zr_kinds[i], zr_buffer[i]->line_break ? "^" : "");
-    fprintf(stderr, "\n  state:");
-    for (int i = 0; i <= zp_state_top; ++i) fprintf(stderr, " %d<%.*s>", zr_state_number(zp_state_stack[i]), zp_tables.name_length[zr_name_index(zr_accessing_symbol(zp_state_stack[i]))], &zp_tables.name_chars[zp_tables.name_start[zr_name_index(zr_accessing_symbol(zp_state_stack[i]))]]);
-    fprintf(stderr, "\n  next:");
-    for (int i = 0; i <= zp_next_top; ++i) fprintf(stderr, " %d<%.*s>", zr_state_number(zp_next_stack[i]), zp_tables.name_length[zr_name_index(zr_accessing_symbol(zp_next_stack[i]))], &zp_tables.name_chars[zp_tables.name_start[zr_name_index(zr_accessing_symbol(zp_next_stack[i]))]]);
-    fprintf(stderr, "\n");
-}
 bool zp_recover() {
     zr_fill_buffer(zp_previous);
-    dbg_dump("recover");
     const ZrUsable usable = usable_configurations();
-    if (zr_statement_mends(usable)) { dbg_dump("mends"); return true; }
+    if (zr_statement_mends(usable)) return true;
     if (zr_recover_override != nullptr) return zr_recover_override();
-    if (keyword_as_identifier()) { dbg_dump("kwid"); return true; }
+    if (keyword_as_identifier()) return true;
     if (msgcnt >= ZP_MAX_MESSAGES) {
         if (zp_current->kind == ZP_END_OF_INPUT) return false;
         zr_skip_to_statement(usable);
         return true;
     }
-    if (primary_phase(usable)) { dbg_dump("primary"); return true; }
-    if (zr_secondary_phase(usable)) { dbg_dump("secondary"); return true; }
+    if (primary_phase(usable)) return true;
+    if (zr_secondary_phase(usable)) return true;
     if (zp_current->kind == ZP_END_OF_INPUT) {
         zr_report(ZEB_MSG_END_REACHED, zr_name_index(ZP_END_OF_INPUT), zp_previous->location,
                   zp_previous);
