@@ -1,7 +1,8 @@
 // The realistic sources of tests/dialect, whole, through both dialects: under
-// the current one each parses without a message; under the base each runs to
-// its end through the recovery. Run under the sanitizers, this is the long
-// source test of both.
+// the current one each parses without a message and without entering the
+// recovery (whose keyword-as-identifier repair is silent); under the base
+// each runs to its end through the recovery. Run under the sanitizers, this
+// is the long source test of both.
 #include <dirent.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "test_dialect_harness.h"
 #include "test_files.h"
+#include "tests/unit/recovery_run.h"
 
 namespace {
 
@@ -34,6 +36,15 @@ std::vector<std::string> corpus_files() {
 
 using test_files::read_file;
 
+// The silent keyword-as-identifier repair leaves no message; an entry in the
+// library's place that counts and gives up shows whether the parse needed
+// the recovery at all.
+int recovery_entries = 0;
+bool count_recovery_entry() {
+    ++recovery_entries;
+    return false;
+}
+
 TEST(DialectCorpus, EveryFileParsesUnderTheCurrentDialectWithoutAMessage) {
     const std::vector<std::string> files = corpus_files();
     ASSERT_GE(files.size(), 10u);
@@ -42,6 +53,9 @@ TEST(DialectCorpus, EveryFileParsesUnderTheCurrentDialectWithoutAMessage) {
         const dialect_test::Run r = run(read_file(file), kCurrent);
         EXPECT_EQ(r.messages, 0);
         EXPECT_FALSE(r.calls.empty());
+        recovery_entries = 0;
+        recovery_run::run(read_file(file), true, count_recovery_entry);
+        EXPECT_EQ(recovery_entries, 0) << "a word went through the silent repair";
     }
 }
 

@@ -13,9 +13,11 @@
 
 #include "lexer/keywords.h"
 #include "test_dialect_harness.h"
+#include "tests/unit/recovery_run.h"
 
 namespace {
 
+using dialect_test::Dialect;
 using dialect_test::kBase;
 using dialect_test::kCurrent;
 using dialect_test::replaced;
@@ -135,6 +137,102 @@ TEST(DialectNames, TheBaseReadsTheWordsAsKeywordsRepaired) {
     EXPECT_EQ(base.messages, 0);
     EXPECT_NE(base.trace.find("Token class is 1 token is DATA\n"), std::string::npos);
     EXPECT_NE(base.trace.find("Token class is 1 token is NAME\n"), std::string::npos);
+}
+
+// Where a column named by a word stands in an expression, in the column list
+// of INSERT and in ORDER BY. PLACE marks the name.
+struct ExpressionPlace {
+    const char* name;
+    const char* source;
+};
+const ExpressionPlace kExpressionPlaces[] = {
+    {"select list", "CREATE VIEW PAY.V1 AS SELECT E.EMPNO, PLACE, E.DEPT FROM PAY.EMP E;\n"},
+    {"after WHERE", "CREATE VIEW PAY.V1 AS SELECT E.EMPNO FROM PAY.EMP E WHERE PLACE LIKE 'E%';\n"},
+    {"after AND", "CREATE VIEW PAY.V1 AS SELECT E.EMPNO FROM PAY.EMP E WHERE E.EMPNO > 10 AND PLACE = 'X';\n"},
+    {"( after AND",
+     "CREATE VIEW PAY.V1 AS SELECT E.EMPNO FROM PAY.EMP E\n"
+     "  WHERE E.EMPNO > 10 AND (PLACE LIKE 'E%' OR PLACE LIKE 'C%');\n"},
+    {"( after WHERE", "CREATE VIEW PAY.V1 AS SELECT E.EMPNO FROM PAY.EMP E WHERE (PLACE = 'A');\n"},
+    {"INSERT columns", "INSERT INTO PAY.EMP (EMPNO, PLACE) VALUES (1, 'A');\n"},
+    {"ORDER BY", "CREATE VIEW PAY.V1 AS SELECT E.EMPNO FROM PAY.EMP E ORDER BY PLACE DESC, E.EMPNO;\n"},
+};
+
+// How often the parse entered the recovery; the entry in the library's
+// place gives up at once, so this is 0 or 1.
+int recovery_entries = 0;
+bool count_recovery_entry() {
+    ++recovery_entries;
+    return false;
+}
+
+bool enters_recovery(const std::string& source, Dialect which) {
+    recovery_entries = 0;
+    recovery_run::run(source, which == kCurrent, count_recovery_entry);
+    return recovery_entries > 0;
+}
+
+// Under the current dialect every word of the list is a column in each of
+// these places, by the grammar or read as an identifier where the parse has
+// no place for it: the recovery is never entered, and the host sees what a
+// plain name in its place gives.
+TEST(DialectNames, ListedWordsAreColumnsInExpressions) {
+    for (const ExpressionPlace& place : kExpressionPlaces) {
+        const dialect_test::Run plain = run(replaced(place.source, "PLACE", kPlainName), kCurrent);
+        ASSERT_EQ(plain.messages, 0) << place.name;
+        for (const std::string& word : unreserved_keywords()) {
+            SCOPED_TRACE(word + " in " + place.name);
+            const std::string source = replaced(place.source, "PLACE", word);
+            EXPECT_FALSE(enters_recovery(source, kCurrent));
+            const dialect_test::Run current = run(source, kCurrent);
+            EXPECT_EQ(current.messages, 0);
+            EXPECT_EQ(current.calls, replaced(plain.calls, kPlainName, word));
+        }
+    }
+}
+
+// A word off the list (a base keyword that is not on it, a reserved word)
+// has no fallback: it reaches the recovery in the same places, which turns
+// it into an identifier silently or reports it, as before the fallback. The
+// base has no fallback either: a listed word in a parenthesised predicate
+// takes the silent repair there.
+TEST(DialectNames, OtherWordsInExpressionsGoThroughTheRecovery) {
+    struct Case {
+        const char* word;
+        Dialect dialect;
+        const char* place;  // a name of kExpressionPlaces, or null for all
+        int messages;
+    };
+    const Case cases[] = {
+        {"KEY", kCurrent, nullptr, 0},
+        {"ACTION", kCurrent, nullptr, 0},
+        {"ZONE", kCurrent, nullptr, 0},
+        {"SELECT", kCurrent, "select list", 0},
+        {"SELECT", kCurrent, "after AND", 0},
+        {"SELECT", kCurrent, "( after AND", 1},
+        {"SELECT", kCurrent, "INSERT columns", 0},
+        {"SELECT", kCurrent, "ORDER BY", 0},
+        {"FROM", kCurrent, "after WHERE", 0},
+        {"FROM", kCurrent, "( after AND", 1},
+        {"FROM", kCurrent, "( after WHERE", 0},
+        {"NAME", kBase, "( after AND", 0},
+        {"TYPE", kBase, "( after AND", 0},
+        {"DATA", kBase, "( after WHERE", 0},
+        {"LEVEL", kBase, "after WHERE", 0},
+    };
+    for (const Case& c : cases) {
+        for (const ExpressionPlace& place : kExpressionPlaces) {
+            if (c.place != nullptr && strcmp(c.place, place.name) != 0) continue;
+            SCOPED_TRACE(std::string(c.word) + " in " + place.name + (c.dialect == kBase ? ", base" : ""));
+            const std::string source = replaced(place.source, "PLACE", c.word);
+            EXPECT_TRUE(enters_recovery(source, c.dialect));
+            const dialect_test::Run got = run(source, c.dialect);
+            EXPECT_EQ(got.messages, c.messages);
+            if (c.messages == 0) {
+                const dialect_test::Run plain = run(replaced(place.source, "PLACE", kPlainName), c.dialect);
+                EXPECT_EQ(got.calls, replaced(plain.calls, kPlainName, c.word));
+            }
+        }
+    }
 }
 
 // Where a listed word has a meaning of its own, the current dialect keeps the

@@ -1,0 +1,1 @@
+-- zebparse --dialect=current --calls --list source=tests/dialect/expression_names.sql
