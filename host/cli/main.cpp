@@ -301,14 +301,12 @@ static bool read_arguments(int argc, char** argv, Settings* s, std::string* why)
 // ---------------------------------------------------------------------------
 // The run's diagnostics in other forms.
 
-// The name the library reads the source under: fn as given when its last
-// part has an extension, otherwise with ".sql" appended.
+// The name the library reads the source under.
 static std::string source_name_of(const char* name) {
-    size_t length = strlen(name);
-    size_t stop = length == 0 ? 0 : length - 1;
-    while (stop > 0 && strchr("./\\]", name[stop]) == nullptr) --stop;
-    bool has_extension = length > 0 && name[stop] == '.';
-    return has_extension ? std::string(name) : std::string(name) + ".sql";
+    std::string source(zeb_source_name(name, nullptr, 0), '\0');
+    zeb_source_name(name, &source[0], source.size());
+    source.pop_back();  // the NUL
+    return source;
 }
 
 // The text of a message after its "*** Syntax Error: " head, which the
