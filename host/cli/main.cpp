@@ -317,12 +317,6 @@ static const char* message_body(const char* text) {
     return colon != nullptr ? colon + 2 : text + 4;
 }
 
-static const char* severity_word(unsigned char severity) {
-    return severity == ZEB_SEVERITY_ERROR     ? "error"
-           : severity == ZEB_SEVERITY_WARNING ? "warning"
-                                              : "note";
-}
-
 // One line per printed message, as compilers write them.
 static void write_gnu_lines(FILE* out, const std::string& file) {
     int count = 0;
@@ -330,7 +324,7 @@ static void write_gnu_lines(FILE* out, const std::string& file) {
     for (int i = 0; i < count; ++i) {
         const ZebPrintedMessage& m = messages[i];
         fprintf(out, "%s:%u:%u: %s: %s\n", file.c_str(), m.line, m.column,
-                severity_word(m.severity), message_body(m.text));
+                zeb_severity_word(m.severity), message_body(m.text));
     }
 }
 

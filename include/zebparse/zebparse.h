@@ -139,6 +139,10 @@ typedef struct ZebPrintedMessage {
  * list. */
 ZEB_API const ZebPrintedMessage* zeb_printed_messages(int* count);
 
+/* The word for a message's severity where a tool names it: "error",
+ * "warning", or "none" for any other value. */
+ZEB_API const char* zeb_severity_word(unsigned char severity);
+
 /* During a population call: the token behind its last string argument
  * built from a token (operand 1 of the rule, unless the action points it at
  * another); the record stays as it is until the parse ends. */
