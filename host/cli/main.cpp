@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -74,10 +75,11 @@ static const char help[] =
     "                    they define to standard output (what the library prints\n"
     "                    goes to standard error): JSON (default), a text summary,\n"
     "                    or a diagram for Graphviz's dot; the exit status is the\n"
-    "                    worst run's\n"
-    "  --codepage=N      the double-byte lead bytes of code page 932, 936, 949 or\n"
-    "                    950 (0 or 1252: single-byte, the default); on Windows the\n"
-    "                    active ANSI code page decides, and N must be it\n"
+    "                    worst run's\n";
+
+// After the --codepage entry, which names the code pages the code-page query
+// knows.
+static const char help_end[] =
     "  --help            this text\n"
     "  --version         the version\n"
     "\n"
@@ -85,6 +87,39 @@ static const char help[] =
     "--trace and --calls, which may be left out, only after '='. An option may be\n"
     "shortened to any prefix that no other option shares. '--' ends the options.\n"
     "\n";
+
+// An option and its description as --help shows them: the description's
+// words filled into lines of fewer than 80 columns from column 21 on.
+static std::string help_entry(const char* option, const std::string& description) {
+    const size_t indent = 20, width = 79;
+    std::string text = "  " + std::string(option);
+    // An option too long for its column has its description on the next line.
+    if (text.size() < indent)
+        text.append(indent - text.size(), ' ');
+    else
+        text.append("\n").append(indent, ' ');
+    size_t column = indent;
+    bool line_empty = true;
+    size_t word_start = description.find_first_not_of(' ');
+    while (word_start != std::string::npos) {
+        size_t word_end = std::min(description.find(' ', word_start), description.size());
+        size_t word_length = word_end - word_start;
+        if (!line_empty && column + 1 + word_length > width) {
+            text.append("\n").append(indent, ' ');
+            column = indent;
+            line_empty = true;
+        }
+        if (!line_empty) {
+            text += ' ';
+            ++column;
+        }
+        text.append(description, word_start, word_length);
+        column += word_length;
+        line_empty = false;
+        word_start = description.find_first_not_of(' ', word_end);
+    }
+    return text + "\n";
+}
 
 // Reports bad arguments the way GNU tools do; exit status 2.
 static int bad_arguments(const std::string& why) {
@@ -158,34 +193,70 @@ static int choose(const char* option, const std::string& value, const char* firs
     return -1;
 }
 
+// The code page a --codepage value names among those the code-page query
+// knows; null for another.
+static const ZebCodePage* known_codepage(const std::string& value) {
+    char* end = nullptr;
+    errno = 0;
+    long number = strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0) return nullptr;
+    int count = 0;
+    const ZebCodePage* pages = zebhost_codepages(&count);
+    for (int i = 0; i < count; ++i)
+        if (pages[i].number == number) return &pages[i];
+    return nullptr;
+}
+
+// The known code pages' numbers, those of one size only when max_char_size
+// is not 0: "A, B, C" and last before the final one.
+static std::string codepage_numbers(unsigned max_char_size, const char* last) {
+    int count = 0;
+    const ZebCodePage* pages = zebhost_codepages(&count);
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        if (max_char_size == 0 || pages[i].max_char_size == max_char_size)
+            numbers.push_back(pages[i].number);
+    std::string text;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) text += i + 1 == numbers.size() ? std::string(" ") + last + " " : ", ";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
 #if defined(_WIN32)
 // Windows answers for its own active ANSI code page, which a program cannot
 // change: --codepage only confirms it.
-static bool select_codepage(long page, std::string* why) {
+static bool select_codepage(const ZebCodePage& page, std::string* why) {
     CPINFO info;
     bool single_byte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
-    bool active = page == 0 || page == 1252 ? single_byte : GetACP() == static_cast<UINT>(page);
-    if (!active) *why = "code page " + std::to_string(page) + " is not the active ANSI code page";
+    bool active = page.max_char_size == 1 ? single_byte
+                                          : GetACP() == static_cast<UINT>(page.number);
+    if (!active)
+        *why = "code page " + std::to_string(page.number) + " is not the active ANSI code page";
     return active;
 }
 #else
-static bool select_codepage(long page, std::string*) {
-    return zebhost_set_codepage(static_cast<int>(page)) != 0;
+static bool select_codepage(const ZebCodePage& page, std::string*) {
+    return zebhost_set_codepage(page.number) != 0;
 }
 #endif
 
 static bool set_codepage(const std::string& value, std::string* why) {
-    char* end = nullptr;
-    errno = 0;
-    long page = strtol(value.c_str(), &end, 10);
-    bool known = !value.empty() && *end == '\0' && errno == 0 &&
-                 (page == 0 || page == 1252 || page == 932 || page == 936 || page == 949 ||
-                  page == 950);
-    if (!known) {
-        *why = "unknown code page " + quoted(value) + "; known are 0, 1252, 932, 936, 949 and 950";
+    const ZebCodePage* page = known_codepage(value);
+    if (page == nullptr) {
+        *why = "unknown code page " + quoted(value) + "; known are " + codepage_numbers(0, "and");
         return false;
     }
-    return select_codepage(page, why);
+    return select_codepage(*page, why);
+}
+
+static std::string codepage_help() {
+    return help_entry("--codepage=N", "the double-byte lead bytes of code page " +
+                                          codepage_numbers(2, "or") + " (" +
+                                          codepage_numbers(1, "or") +
+                                          ": single-byte, the default); on Windows the active "
+                                          "ANSI code page decides, and N must be it");
 }
 
 struct Settings {
@@ -370,6 +441,8 @@ int main(int argc, char** argv) {
     if (s.help) {
         fputs(usage, stdout);
         fputs(help, stdout);
+        fputs(codepage_help().c_str(), stdout);
+        fputs(help_end, stdout);
         fputs(exit_statuses, stdout);
         return close_output(stdout, nullptr) ? 0 : 2;
     }
