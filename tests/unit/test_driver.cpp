@@ -15,6 +15,7 @@
 #include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/events.h"
+#include "zebparse/version.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
 
@@ -186,7 +187,7 @@ TEST_F(Driver, LexingOnlyPrintsBannerInputAndStatistics) {
     std::string out;
     EXPECT_EQ(0, run("three", &out));
     EXPECT_EQ(
-        "SQL2 zebparse SQL DDL parser 0.1\n"
+        "SQL2 " ZEBPARSE_BANNER "\n"
         "\nInput file: three.sql\n"
         "Number of lines:       3\n"
         "Number of tokens:      9 \n",
@@ -212,7 +213,7 @@ TEST_F(Driver, ParsesCleanInputWithSummary) {
     std::string out;
     EXPECT_EQ(0, run("t", &out));
     EXPECT_EQ(
-        "SQL2 zebparse SQL DDL parser 0.1\n"
+        "SQL2 " ZEBPARSE_BANNER "\n"
         "\nInput file: t.sql\n"
         "Parsing completed with 0 warning(s) and 0 error(s)\n",
         out);
@@ -226,7 +227,7 @@ TEST_F(Driver, ListingHoldsBannerLinesAndSummary) {
     std::ifstream in("l.lis", std::ios::binary);
     std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(
-        "SQL2 zebparse SQL DDL parser 0.1\n\n"
+        "SQL2 " ZEBPARSE_BANNER "\n\n"
         "     1. CREATE TABLE T (COL1 INT);\n"
         "     2. CREATE TABLE U (D INT);\n"
         "\nParsing completed with 0 warning(s) and 0 error(s)\n",
