@@ -98,24 +98,20 @@ static std::string help_entry(const char* option, const std::string& description
         text.append(indent - text.size(), ' ');
     else
         text.append("\n").append(indent, ' ');
-    size_t column = indent;
-    bool line_empty = true;
+    size_t column = indent;  // past indent: the line holds a word
     size_t word_start = description.find_first_not_of(' ');
     while (word_start != std::string::npos) {
         size_t word_end = std::min(description.find(' ', word_start), description.size());
         size_t word_length = word_end - word_start;
-        if (!line_empty && column + 1 + word_length > width) {
+        if (column > indent && column + 1 + word_length > width) {
             text.append("\n").append(indent, ' ');
             column = indent;
-            line_empty = true;
-        }
-        if (!line_empty) {
+        } else if (column > indent) {
             text += ' ';
             ++column;
         }
         text.append(description, word_start, word_length);
         column += word_length;
-        line_empty = false;
         word_start = description.find_first_not_of(' ', word_end);
     }
     return text + "\n";
