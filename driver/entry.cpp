@@ -73,21 +73,42 @@ static bool is_directory(const char* name) {
     return stat(name, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Derives the source, token and listing names from fn. Only a period after
-// the last directory separator ("/", "\" or "]") starts an extension; a name
-// with one is read as given, one without gets ".sql". Names that do not fit
-// the buffers are refused rather than cut, so no other file is ever opened.
-static bool derive_file_names(const char* name) {
-    size_t length = strlen(name);
+// Where a name's extension begins: only a period after the last directory
+// separator ("/", "\" or "]") starts one. The length of the base name (the
+// name up to that period, or the whole name); has_extension says which.
+static size_t base_length_of(const char* name, size_t length, bool* has_extension) {
     size_t stop = length == 0 ? 0 : length - 1;
     while (stop > 0 && strchr("./\\]", name[stop]) == nullptr) --stop;
-    bool has_extension = length > 0 && name[stop] == '.';
-    size_t base_length = has_extension ? stop : length;
-    size_t source_length = has_extension ? length : length + 4;
-    if (source_length >= NAME_BUFFER || base_length + 4 >= NAME_BUFFER) return false;
+    *has_extension = length > 0 && name[stop] == '.';
+    return *has_extension ? stop : length;
+}
 
-    memcpy(source_name, name, length);
-    strcpy(source_name + length, has_extension ? "" : ".sql");
+size_t zeb_source_name(const char* name, char* buffer, size_t size) {
+    if (name == nullptr) name = "";
+    size_t length = strlen(name);
+    bool has_extension = false;
+    base_length_of(name, length, &has_extension);
+    const char* appended = has_extension ? "" : ".sql";
+    size_t needed = length + strlen(appended) + 1;
+    if (needed > size) {
+        // Too small: an empty name rather than a cut one, which could name
+        // another file.
+        if (buffer != nullptr && size > 0) buffer[0] = '\0';
+        return needed;
+    }
+    memcpy(buffer, name, length);
+    strcpy(buffer + length, appended);
+    return needed;
+}
+
+// Derives the source, token and listing names from fn. A name with an
+// extension is read as given, one without gets ".sql". Names that do not fit
+// the buffers are refused rather than cut, so no other file is ever opened.
+static bool derive_file_names(const char* name) {
+    if (zeb_source_name(name, source_name, NAME_BUFFER) > NAME_BUFFER) return false;
+    bool has_extension = false;
+    size_t base_length = base_length_of(name, strlen(name), &has_extension);
+    if (base_length + 4 >= NAME_BUFFER) return false;
     memcpy(token_name, name, base_length);
     strcpy(token_name + base_length, ".tok");
     memcpy(listing_name, name, base_length);

@@ -6,6 +6,26 @@
 #include "zebhost.h"
 #include "zebparse/codepage.h"
 
+// Lead-byte ranges of the double-byte ANSI code pages.
+static const unsigned char japanese[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
+static const unsigned char chinese_simplified[] = {0x81, 0xFE, 0, 0};
+static const unsigned char korean[] = {0x81, 0xFE, 0, 0};
+static const unsigned char chinese_traditional[] = {0x81, 0xFE, 0, 0};
+
+static const ZebCodePage code_pages[] = {
+    {0, 1, nullptr, 0},
+    {1252, 1, nullptr, 0},
+    {932, 2, japanese, sizeof japanese},
+    {936, 2, chinese_simplified, sizeof chinese_simplified},
+    {949, 2, korean, sizeof korean},
+    {950, 2, chinese_traditional, sizeof chinese_traditional},
+};
+
+const ZebCodePage* zebhost_codepages(int* count) {
+    if (count != nullptr) *count = static_cast<int>(sizeof code_pages / sizeof code_pages[0]);
+    return code_pages;
+}
+
 #if !defined(_WIN32)
 
 static unsigned current_max_char_size = 1;
@@ -20,20 +40,12 @@ void zebhost_set_lead_bytes(unsigned max_char_size, const unsigned char* ranges,
 }
 
 int zebhost_set_codepage(int code_page) {
-    // Lead-byte ranges of the double-byte ANSI code pages.
-    static const unsigned char japanese[] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0};
-    static const unsigned char chinese_simplified[] = {0x81, 0xFE, 0, 0};
-    static const unsigned char korean[] = {0x81, 0xFE, 0, 0};
-    static const unsigned char chinese_traditional[] = {0x81, 0xFE, 0, 0};
-    switch (code_page) {
-    case 0:
-    case 1252: zebhost_set_lead_bytes(1, nullptr, 0); return 1;
-    case 932: zebhost_set_lead_bytes(2, japanese, sizeof japanese); return 1;
-    case 936: zebhost_set_lead_bytes(2, chinese_simplified, sizeof chinese_simplified); return 1;
-    case 949: zebhost_set_lead_bytes(2, korean, sizeof korean); return 1;
-    case 950: zebhost_set_lead_bytes(2, chinese_traditional, sizeof chinese_traditional); return 1;
-    default: return 0;
-    }
+    for (const ZebCodePage& page : code_pages)
+        if (page.number == code_page) {
+            zebhost_set_lead_bytes(page.max_char_size, page.lead_bytes, page.lead_byte_count);
+            return 1;
+        }
+    return 0;
 }
 
 int GetCPInfo(unsigned code_page, CPINFO* info) {

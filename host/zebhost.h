@@ -38,8 +38,20 @@ typedef struct ZebCallArg {
 typedef void (*ZebCallObserver)(const char* name, const ZebCallArg* args, int count,
                                 void* context);
 
-/* The code page the code-page query reports: 0 or 1252 single-byte, or one of
- * the double-byte code pages 932, 936, 949, 950. Returns 0 for any other. */
+/* A code page the code-page query knows. */
+typedef struct ZebCodePage {
+    int number;                      /* 0: single-byte, the default */
+    unsigned max_char_size;          /* 1 single-byte, 2 double-byte */
+    const unsigned char* lead_bytes; /* (low, high) pairs, ended by 0, 0; null for none */
+    int lead_byte_count;             /* bytes of lead_bytes */
+} ZebCodePage;
+
+/* The code pages the query knows, the single-byte ones first, and their
+ * number in count; the same list on every system. */
+ZEBHOST_API const ZebCodePage* zebhost_codepages(int* count);
+
+/* The code page the code-page query reports: one of zebhost_codepages().
+ * Returns 0 for any other, and always on Windows, where the system answers. */
 ZEBHOST_API int zebhost_set_codepage(int code_page);
 
 /* Sets the lead-byte ranges directly: pairs (low, high), ended by 0, 0. */

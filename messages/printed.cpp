@@ -36,3 +36,13 @@ extern "C" const ZebPrintedMessage* zeb_printed_messages(int* count) {
     if (count != nullptr) *count = static_cast<int>(printed.size());
     return printed.empty() ? nullptr : printed.data();
 }
+
+// One table for every tool that names a severity (the gnu lines, the JSON
+// records, whose schema lists these words).
+extern "C" const char* zeb_severity_word(unsigned char severity) {
+    switch (severity) {
+    case ZEB_SEVERITY_ERROR: return "error";
+    case ZEB_SEVERITY_WARNING: return "warning";
+    default: return "none";
+    }
+}

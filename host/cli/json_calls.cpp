@@ -232,9 +232,7 @@ void json_write_diagnostics(FILE* sink, const std::string& file) {
         out.begin_object().key("diagnostic").begin_object();
         out.key("file").string(file).key("line").number(m.line).key("column").number(m.column);
         if (m.range) out.key("end_line").number(m.end_line).key("end_column").number(m.end_column);
-        out.key("severity").string(m.severity == ZEB_SEVERITY_ERROR     ? "error"
-                                   : m.severity == ZEB_SEVERITY_WARNING ? "warning"
-                                                                        : "none");
+        out.key("severity").string(zeb_severity_word(m.severity));
         out.key("code").number(m.code).key("text").string(m.text);
         out.end_object().end_object();
         json_write_record(sink, out.text());

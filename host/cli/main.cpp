@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -74,10 +75,11 @@ static const char help[] =
     "                    they define to standard output (what the library prints\n"
     "                    goes to standard error): JSON (default), a text summary,\n"
     "                    or a diagram for Graphviz's dot; the exit status is the\n"
-    "                    worst run's\n"
-    "  --codepage=N      the double-byte lead bytes of code page 932, 936, 949 or\n"
-    "                    950 (0 or 1252: single-byte, the default); on Windows the\n"
-    "                    active ANSI code page decides, and N must be it\n"
+    "                    worst run's\n";
+
+// After the --codepage entry, which names the code pages the code-page query
+// knows.
+static const char help_end[] =
     "  --help            this text\n"
     "  --version         the version\n"
     "\n"
@@ -85,6 +87,35 @@ static const char help[] =
     "--trace and --calls, which may be left out, only after '='. An option may be\n"
     "shortened to any prefix that no other option shares. '--' ends the options.\n"
     "\n";
+
+// An option and its description as --help shows them: the description's
+// words filled into lines of fewer than 80 columns from column 21 on.
+static std::string help_entry(const char* option, const std::string& description) {
+    const size_t indent = 20, width = 79;
+    std::string text = "  " + std::string(option);
+    // An option too long for its column has its description on the next line.
+    if (text.size() < indent)
+        text.append(indent - text.size(), ' ');
+    else
+        text.append("\n").append(indent, ' ');
+    size_t column = indent;  // past indent: the line holds a word
+    size_t word_start = description.find_first_not_of(' ');
+    while (word_start != std::string::npos) {
+        size_t word_end = std::min(description.find(' ', word_start), description.size());
+        size_t word_length = word_end - word_start;
+        if (column > indent && column + 1 + word_length > width) {
+            text.append("\n").append(indent, ' ');
+            column = indent;
+        } else if (column > indent) {
+            text += ' ';
+            ++column;
+        }
+        text.append(description, word_start, word_length);
+        column += word_length;
+        word_start = description.find_first_not_of(' ', word_end);
+    }
+    return text + "\n";
+}
 
 // Reports bad arguments the way GNU tools do; exit status 2.
 static int bad_arguments(const std::string& why) {
@@ -158,34 +189,70 @@ static int choose(const char* option, const std::string& value, const char* firs
     return -1;
 }
 
+// The code page a --codepage value names among those the code-page query
+// knows; null for another.
+static const ZebCodePage* known_codepage(const std::string& value) {
+    char* end = nullptr;
+    errno = 0;
+    long number = strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0) return nullptr;
+    int count = 0;
+    const ZebCodePage* pages = zebhost_codepages(&count);
+    for (int i = 0; i < count; ++i)
+        if (pages[i].number == number) return &pages[i];
+    return nullptr;
+}
+
+// The known code pages' numbers, those of one size only when max_char_size
+// is not 0: "A, B, C" and last before the final one.
+static std::string codepage_numbers(unsigned max_char_size, const char* last) {
+    int count = 0;
+    const ZebCodePage* pages = zebhost_codepages(&count);
+    std::vector<int> numbers;
+    for (int i = 0; i < count; ++i)
+        if (max_char_size == 0 || pages[i].max_char_size == max_char_size)
+            numbers.push_back(pages[i].number);
+    std::string text;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) text += i + 1 == numbers.size() ? std::string(" ") + last + " " : ", ";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
 #if defined(_WIN32)
 // Windows answers for its own active ANSI code page, which a program cannot
 // change: --codepage only confirms it.
-static bool select_codepage(long page, std::string* why) {
+static bool select_codepage(const ZebCodePage& page, std::string* why) {
     CPINFO info;
     bool single_byte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
-    bool active = page == 0 || page == 1252 ? single_byte : GetACP() == static_cast<UINT>(page);
-    if (!active) *why = "code page " + std::to_string(page) + " is not the active ANSI code page";
+    bool active = page.max_char_size == 1 ? single_byte
+                                          : GetACP() == static_cast<UINT>(page.number);
+    if (!active)
+        *why = "code page " + std::to_string(page.number) + " is not the active ANSI code page";
     return active;
 }
 #else
-static bool select_codepage(long page, std::string*) {
-    return zebhost_set_codepage(static_cast<int>(page)) != 0;
+static bool select_codepage(const ZebCodePage& page, std::string*) {
+    return zebhost_set_codepage(page.number) != 0;
 }
 #endif
 
 static bool set_codepage(const std::string& value, std::string* why) {
-    char* end = nullptr;
-    errno = 0;
-    long page = strtol(value.c_str(), &end, 10);
-    bool known = !value.empty() && *end == '\0' && errno == 0 &&
-                 (page == 0 || page == 1252 || page == 932 || page == 936 || page == 949 ||
-                  page == 950);
-    if (!known) {
-        *why = "unknown code page " + quoted(value) + "; known are 0, 1252, 932, 936, 949 and 950";
+    const ZebCodePage* page = known_codepage(value);
+    if (page == nullptr) {
+        *why = "unknown code page " + quoted(value) + "; known are " + codepage_numbers(0, "and");
         return false;
     }
-    return select_codepage(page, why);
+    return select_codepage(*page, why);
+}
+
+static std::string codepage_help() {
+    return help_entry("--codepage=N", "the double-byte lead bytes of code page " +
+                                          codepage_numbers(2, "or") + " (" +
+                                          codepage_numbers(1, "or") +
+                                          ": single-byte, the default); on Windows the active "
+                                          "ANSI code page decides, and N must be it");
 }
 
 struct Settings {
@@ -301,14 +368,12 @@ static bool read_arguments(int argc, char** argv, Settings* s, std::string* why)
 // ---------------------------------------------------------------------------
 // The run's diagnostics in other forms.
 
-// The name the library reads the source under: fn as given when its last
-// part has an extension, otherwise with ".sql" appended.
+// The name the library reads the source under.
 static std::string source_name_of(const char* name) {
-    size_t length = strlen(name);
-    size_t stop = length == 0 ? 0 : length - 1;
-    while (stop > 0 && strchr("./\\]", name[stop]) == nullptr) --stop;
-    bool has_extension = length > 0 && name[stop] == '.';
-    return has_extension ? std::string(name) : std::string(name) + ".sql";
+    std::string source(zeb_source_name(name, nullptr, 0), '\0');
+    zeb_source_name(name, &source[0], source.size());
+    source.pop_back();  // the NUL
+    return source;
 }
 
 // The text of a message after its "*** Syntax Error: " head, which the
@@ -319,12 +384,6 @@ static const char* message_body(const char* text) {
     return colon != nullptr ? colon + 2 : text + 4;
 }
 
-static const char* severity_word(unsigned char severity) {
-    return severity == ZEB_SEVERITY_ERROR     ? "error"
-           : severity == ZEB_SEVERITY_WARNING ? "warning"
-                                              : "note";
-}
-
 // One line per printed message, as compilers write them.
 static void write_gnu_lines(FILE* out, const std::string& file) {
     int count = 0;
@@ -332,7 +391,7 @@ static void write_gnu_lines(FILE* out, const std::string& file) {
     for (int i = 0; i < count; ++i) {
         const ZebPrintedMessage& m = messages[i];
         fprintf(out, "%s:%u:%u: %s: %s\n", file.c_str(), m.line, m.column,
-                severity_word(m.severity), message_body(m.text));
+                zeb_severity_word(m.severity), message_body(m.text));
     }
 }
 
@@ -378,6 +437,8 @@ int main(int argc, char** argv) {
     if (s.help) {
         fputs(usage, stdout);
         fputs(help, stdout);
+        fputs(codepage_help().c_str(), stdout);
+        fputs(help_end, stdout);
         fputs(exit_statuses, stdout);
         return close_output(stdout, nullptr) ? 0 : 2;
     }

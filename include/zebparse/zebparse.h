@@ -91,6 +91,15 @@ extern "C" {
 ZEB_API void entry(void);          /* one run over the source named by fn */
 ZEB_API void cleanup_parser(void); /* release what an interrupted run left */
 
+/* The name entry() reads the source under when fn is name (null as ""):
+ * name as given when its last part (after the last '/', '\' or ']') has a
+ * period, otherwise name with ".sql" appended (entry() refuses a name
+ * whose source, token or listing name needs more than 128 bytes). Returns
+ * the bytes the name needs with its terminating NUL; when that is more
+ * than size, buffer is too small and holds "" (when size > 0), never a
+ * shortened name. zeb_source_name(name, NULL, 0) asks for the size alone. */
+ZEB_API size_t zeb_source_name(const char* name, char* buffer, size_t size);
+
 ZEB_API extern char* fn;           /* source name, with or without extension */
 ZEB_API extern unsigned char tokens;   /* create <base>.tok */
 ZEB_API extern unsigned char list;     /* write the listing <base>.lis */
@@ -129,6 +138,10 @@ typedef struct ZebPrintedMessage {
  * after a run without a pass it is empty; the texts live as long as the
  * list. */
 ZEB_API const ZebPrintedMessage* zeb_printed_messages(int* count);
+
+/* The word for a message's severity where a tool names it: "error",
+ * "warning", or "none" for any other value. */
+ZEB_API const char* zeb_severity_word(unsigned char severity);
 
 /* During a population call: the token behind its last string argument
  * built from a token (operand 1 of the rule, unless the action points it at

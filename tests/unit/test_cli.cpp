@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "test_files.h"
+#include "zebparse/version.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ const Case kCases[] = {
      "Index Q.X (A)\n"},
     {"CatalogBesideJsonCallsIsRefused", "--catalog --calls --format=json case.sql", 2,
      refused("option '--catalog' cannot be combined with '--format=json'"), ""},
-    {"Version", "--version", 0, "", "zebparse 0.1\n"},
+    {"Version", "--version", 0, "", "zebparse " ZEBPARSE_RELEASE "\n"},
     {"HelpBeforeBadArguments", "--help --bogus", 0, "", "usage: zebparse [--list]"},
 };
 

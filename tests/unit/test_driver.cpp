@@ -15,6 +15,7 @@
 #include "test_files.h"
 #include "zebhost.h"
 #include "zebparse/events.h"
+#include "zebparse/version.h"
 #include "zebparse/workspace.h"
 #include "zebparse/zebparse.h"
 
@@ -94,6 +95,10 @@ TEST_F(Driver, DerivesSourceAndTokenFileNames) {
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.fn);
+        // What a host is told is the name the run opens.
+        char told[16];
+        EXPECT_EQ(strlen(c.source) + 1, zeb_source_name(c.fn, told, sizeof told));
+        EXPECT_STREQ(c.source, told);
         // Not there: the open failure names the derived source name.
         std::string out, err;
         tokens = 0;
@@ -109,6 +114,28 @@ TEST_F(Driver, DerivesSourceAndTokenFileNames) {
         EXPECT_EQ(0u, fs::file_size(c.token_file));
         tokens = lexing = 0;
     }
+}
+
+// The host's buffer holds the whole name or nothing; the size needed comes
+// back either way.
+TEST(SourceName, NeedsRoomForTheWholeName) {
+    char buffer[8];
+    memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(8u, zeb_source_name("job", nullptr, 0));
+    EXPECT_EQ(8u, zeb_source_name("job", buffer, 7));  // one byte short
+    EXPECT_STREQ("", buffer);
+    EXPECT_EQ('x', buffer[1]);
+    EXPECT_EQ(8u, zeb_source_name("job", buffer, 8));
+    EXPECT_STREQ("job.sql", buffer);
+    EXPECT_EQ(8u, zeb_source_name("job.ddl", buffer, 8));
+    EXPECT_STREQ("job.ddl", buffer);
+    EXPECT_EQ(5u, zeb_source_name(nullptr, buffer, sizeof buffer));  // as entry() reads fn
+    EXPECT_STREQ(".sql", buffer);
+    // Longer than a run takes: still derived, for a host that names it.
+    std::string long_name(300, 'a');
+    std::string derived(zeb_source_name(long_name.c_str(), nullptr, 0), '\0');
+    EXPECT_EQ(305u, zeb_source_name(long_name.c_str(), &derived[0], derived.size()));
+    EXPECT_EQ(long_name + ".sql", derived.c_str());
 }
 
 TEST_F(Driver, RefusesNamesTooLongForItsBuffers) {
@@ -160,7 +187,7 @@ TEST_F(Driver, LexingOnlyPrintsBannerInputAndStatistics) {
     std::string out;
     EXPECT_EQ(0, run("three", &out));
     EXPECT_EQ(
-        "SQL2 zebparse SQL DDL parser 0.1\n"
+        "SQL2 " ZEBPARSE_BANNER "\n"
         "\nInput file: three.sql\n"
         "Number of lines:       3\n"
         "Number of tokens:      9 \n",
@@ -186,7 +213,7 @@ TEST_F(Driver, ParsesCleanInputWithSummary) {
     std::string out;
     EXPECT_EQ(0, run("t", &out));
     EXPECT_EQ(
-        "SQL2 zebparse SQL DDL parser 0.1\n"
+        "SQL2 " ZEBPARSE_BANNER "\n"
         "\nInput file: t.sql\n"
         "Parsing completed with 0 warning(s) and 0 error(s)\n",
         out);
@@ -200,7 +227,7 @@ TEST_F(Driver, ListingHoldsBannerLinesAndSummary) {
     std::ifstream in("l.lis", std::ios::binary);
     std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(
-        "SQL2 zebparse SQL DDL parser 0.1\n\n"
+        "SQL2 " ZEBPARSE_BANNER "\n\n"
         "     1. CREATE TABLE T (COL1 INT);\n"
         "     2. CREATE TABLE U (D INT);\n"
         "\nParsing completed with 0 warning(s) and 0 error(s)\n",

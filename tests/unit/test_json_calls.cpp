@@ -18,6 +18,7 @@
 #include "cli/json_writer.h"
 #include "json_schema.h"
 #include "test_files.h"
+#include "zebparse/version.h"
 
 using Json = nlohmann::json;
 
@@ -396,7 +397,7 @@ TEST(JsonRecords, MixedRunIsPureJsonLinesOfTheSchema) {
     EXPECT_EQ(bytes_of(records[9].at("args")[2]), "caf\xE9");
 
     const std::string err = read_file(dir + "/err");
-    EXPECT_EQ(err.rfind("SQL2 zebparse SQL DDL parser 0.1\n\nInput file: case.sql\n", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("SQL2 " ZEBPARSE_BANNER "\n\nInput file: case.sql\n", 0), 0u) << err;
     EXPECT_NE(err.find("*** Syntax Error: Unexpected symbol ignored"), std::string::npos);
     EXPECT_NE(err.find("Parsing completed with 0 warning(s) and 4 error(s)\n"), std::string::npos);
 }
