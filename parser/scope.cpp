@@ -384,7 +384,8 @@ static ZpStateSeen* mark_seen(Search& search, int position, int state) {
 // configuration; returns false when it ends in error. *lowest receives the
 // lowest position a goto was taken from, *furthest the furthest buffer
 // position a lookahead row read.
-static bool take_lookahead(Search& search, ZrTrial& trial, int terminal, int* lowest, int* furthest) {
+static bool take_lookahead(Search& search, ZrTrial& trial, int terminal, int* lowest, int* furthest,
+                           int* highest) {
     int b = search.scopes.buffer_position;
     int act = zr_lookup_noting(trial.at(trial.top), terminal, b, furthest);
     while (zr_is_reduce(act)) {
@@ -407,19 +408,118 @@ static bool take_lookahead(Search& search, ZrTrial& trial, int terminal, int* lo
             return false;
         }
         trial.push(target);
+        if (trial.top > *highest) *highest = trial.top;
         act = zr_lookup_noting(trial.at(trial.top), terminal, b, furthest);
     }
     return act != zp_tables.error_action;
 }
 
+// ---------------------------------------------------------------------------
+// The scopes a node passes to its parse checks.
+//
+// Of the scopes tried at a node, few get past the lookahead trial, the
+// prefix and the state set, and which ones do depends only on the node's
+// state and the stack entries that those reads reach below it, as long as
+// no lookahead row reads the buffer and no read reaches the bottom of the
+// stack or its capacity. The same (state, entries) pair comes back at every
+// trial on an unchanged stack, and at every level of a nest of the same
+// construct: so the scopes that pass, with the depth of their prefix, are
+// kept per state, keyed by those entries, and the loop over all scopes is
+// made once per pair.
+namespace {
+enum { PASS_WINDOW = 16, PASS_MOST = 6, PASS_ENTRIES = 8 };
+struct PassList {
+    uint8_t window;  // stack entries below the node the reads reached; 0: unused entry
+    uint8_t count;
+    uint8_t growth;  // how far above the node a lookahead trial's stack grew
+    uint16_t below[PASS_WINDOW];  // those entries, the nearest first
+    uint8_t scope[PASS_MOST];
+    uint8_t depth[PASS_MOST];  // the node's position minus the scope's prefix position
+};
+struct PassLists {
+    PassList entry[PASS_ENTRIES];
+    uint8_t next;         // the one to replace
+    uint32_t generation;  // of the action table the entries are of
+};
+// What a node's loop over the scopes learnt, while it goes.
+struct PassRecord {
+    bool keepable = true;
+    int lowest_read;  // the lowest stack position read
+    int highest = 0;  // the highest a lookahead trial's stack reached
+    int count = 0;
+    uint8_t scope[PASS_MOST];
+    uint8_t depth[PASS_MOST];
+};
+}  // namespace
+
+static PassLists pass_lists[ZP_ANY_STATE_COUNT + 1];
+// Lists of another generation are empty: a new one begins with each change
+// of the action table, so that nothing is cleared in advance.
+static uint32_t pass_generation = 0;
+static const uint16_t* pass_lists_of = nullptr;
+
+// The state's lists, emptied when they are of an earlier generation.
+static PassLists& passes_of(int state) {
+    if (pass_lists_of != zp_tables.action) {
+        pass_lists_of = zp_tables.action;
+        ++pass_generation;
+    }
+    PassLists& lists = pass_lists[zr_state_number(state)];
+    if (lists.generation != pass_generation) {
+        memset(&lists, 0, sizeof lists);
+        lists.generation = pass_generation;
+    }
+    return lists;
+}
+
+static const PassList* find_passes(const uint16_t* states, int top) {
+    PassLists& lists = passes_of(states[top]);
+    for (const PassList& list : lists.entry) {
+        // Nowhere near the stack's bottom or its capacity, where the reads'
+        // outcome depends on the position.
+        if (list.window == 0 || top - list.window < zp_tables.max_rule_length ||
+            top + list.growth >= zp_stack_capacity - 2)
+            continue;
+        bool same = true;
+        for (int k = 0; same && k < list.window; ++k) same = list.below[k] == states[top - 1 - k];
+        if (same) return &list;
+    }
+    return nullptr;
+}
+
+static void keep_passes(const uint16_t* states, int top, const PassRecord& record) {
+    const int window = top - record.lowest_read;
+    const int growth = record.highest - top;
+    if (!record.keepable || window < 1 || window > PASS_WINDOW || record.lowest_read < zp_tables.max_rule_length ||
+        growth > UINT8_MAX)
+        return;
+    PassLists& lists = passes_of(states[top]);
+    PassList& list = lists.entry[lists.next];
+    lists.next = static_cast<uint8_t>((lists.next + 1) % PASS_ENTRIES);
+    list.window = static_cast<uint8_t>(window);
+    list.count = static_cast<uint8_t>(record.count);
+    list.growth = static_cast<uint8_t>(growth < 0 ? 0 : growth);
+    for (int k = 0; k < window; ++k) list.below[k] = states[top - 1 - k];
+    memcpy(list.scope, record.scope, sizeof list.scope);
+    memcpy(list.depth, record.depth, sizeof list.depth);
+}
+
 // Position j below the scope's prefix, or -1 when the prefix does not match
-// the accessing symbols of the trial's stack.
-static int match_prefix(const ZrTrial& trial, int scope) {
+// the accessing symbols of the trial's stack; *lowest_read is lowered to the
+// lowest position read, and *bottom tells a -1 for reaching the bottom of
+// the stack, which depends on the position.
+static int match_prefix_reading(const ZrTrial& trial, int scope, int* lowest_read, bool* bottom) {
     int position = trial.top;
     for (const int16_t* s = &zp_tables.scope_prefix[zp_tables.scope_prefix_start[scope]]; *s != 0; ++s) {
-        if (position < 1 || zr_accessing_symbol(trial.at(position)) != *s) return -1;
+        if (position < 1) {
+            *bottom = true;
+            return -1;
+        }
+        if (position < *lowest_read) *lowest_read = position;
+        if (zr_accessing_symbol(trial.at(position)) != *s) return -1;
         --position;
     }
+    if (position < *lowest_read) *lowest_read = position;
     return position;
 }
 
@@ -493,14 +593,53 @@ static Explored trial_at_depth(Search& search, uint16_t* states, int top, int de
     bool barren = summarising;
     int length = 1;
     int furthest = b - 1;
-    for (int i = 0; i < zp_tables.scope_count && !search.stopped; ++i) {
-        ZrTrial trial(states, top);
-        int lowest = top;
-        if (!take_lookahead(search, trial, zp_tables.scope_lookahead[i], &lowest, &furthest)) continue;
-        int j = match_prefix(trial, i);
-        int mark = lowest < top ? lowest + 1 : top;
-        if (j < 0 || j >= mark) continue;
-        if (!in_state_set(i, states[j])) continue;
+    // A copy: the nodes called below may replace the kept list.
+    PassList kept_passes;
+    const PassList* passes = find_passes(states, top);
+    if (passes != nullptr) {
+        kept_passes = *passes;
+        passes = &kept_passes;
+    }
+    PassRecord record;
+    record.lowest_read = top;
+    record.highest = top;
+    int next_pass = 0;
+    bool looped = false;  // the loop tried every scope
+    for (int i = 0; !search.stopped; ++i) {
+        int j;
+        if (passes != nullptr) {
+            if (next_pass == passes->count) break;
+            i = passes->scope[next_pass];
+            j = top - passes->depth[next_pass];
+            ++next_pass;
+        } else {
+            if (i >= zp_tables.scope_count) {
+                looped = true;
+                break;
+            }
+            ZrTrial trial(states, top);
+            int lowest = top;
+            int read_ahead = b - 1;  // a lookahead row reads the buffer
+            const bool taken = take_lookahead(search, trial, zp_tables.scope_lookahead[i], &lowest,
+                                              &read_ahead, &record.highest);
+            if (read_ahead > furthest) furthest = read_ahead;
+            if (read_ahead >= b || lowest <= 0 || search.stopped) record.keepable = false;
+            if (lowest < record.lowest_read) record.lowest_read = lowest;
+            if (!taken) continue;
+            bool bottom = false;
+            j = match_prefix_reading(trial, i, &record.lowest_read, &bottom);
+            if (bottom) record.keepable = false;
+            int mark = lowest < top ? lowest + 1 : top;
+            if (j < 0 || j >= mark) continue;
+            if (!in_state_set(i, states[j])) continue;
+            if (record.count == PASS_MOST) {
+                record.keepable = false;
+            } else {
+                record.scope[record.count] = static_cast<uint8_t>(i);
+                record.depth[record.count] = static_cast<uint8_t>(top - j);
+                ++record.count;
+            }
+        }
 
         int previous = scopes.distance;
         int lhs = zp_tables.scope_lhs[i];
@@ -569,6 +708,7 @@ static Explored trial_at_depth(Search& search, uint16_t* states, int top, int de
             break;
         }
     }
+    if (passes == nullptr && looped) keep_passes(states, top, record);
     if (search.deepest < deepest_before) search.deepest = deepest_before;
     if (barren && !search.stopped && keep_summary(top, state, b, furthest, length)) {
         search.lowest_open = open_before;  // its region is all barren
