@@ -26,7 +26,10 @@ cxx=${ZEB_FUZZ_CXX:-clang++}
 # faster than its input would take far longer on some of them. One of the
 # seeds is 400 lines of unclosed parentheses (15 KB), which took 15 s in a
 # release build when the recovery searched the whole stack at every error,
-# and takes under 2 s in this one now.
+# and takes under 2 s in this one now. Another is a job stream with 168 of
+# those lines pasted into it, found by this script: the errors after the
+# nest took 15 s here when the scope trial tried every scope at every level
+# of it.
 max_len=${ZEB_FUZZ_MAX_LEN:-16384}
 timeout=${ZEB_FUZZ_TIMEOUT:-5}
 

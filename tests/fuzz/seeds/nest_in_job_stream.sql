@@ -1,0 +1,405 @@
+/**********************************************************************/
+/*  JOB STREAM LGX0100 - BUILD THE SHIPMENT TRACKING SCHEMA (LGX)     */
+/*                                                                    */
+/*  STEP 010  DROP THE OBJECTS OF THE PREVIOUS TRIAL                  */
+/*  STEP 020  STORAGE GROUPS AND DATABASE                             */
+/*  STEP 030  TABLE SPACES                                            */
+/*  STEP 040  SEQUENCES AND TABLES                                    */
+/*  STEP 050  INDEXES                                                 */
+/*  STEP 060  VIEWS                                                   */
+/*  STEP 070  COMMENTS AND LABELS                                     */
+/*  STEP 080  AUTHORISATIONS                                          */
+/*  STEP 090  LATE CHANGES                                            */
+/**********************************************************************/
+
+SET CURRENT SQLID = 'LGXDBA';
+SET CURRENT SCHEMA = 'LGX';
+SET CURRENT PATH = LGX, LGXFUNC;
+SET CURRENT DEGREE = 'ANY';
+SET CURRENT RULES = 'ZEB';
+SET CURRENT APPLICATION COMPATIBILITY = 'REL07';
+COMMIT;
+
+/*--------------------------------------------------------------------*/
+/* STEP 010  DROP THE OBJECTS OF THE PREVIOUS TRIAL                   */
+/*--------------------------------------------------------------------*/
+DROP TABLESPACE LGXDB01.LGXTSOLD;
+COMMIT;
+DROP DATABASE LGXDBTMP;
+COMMIT;
+DROP STOGROUP LGXSGTMP;
+COMMIT;
+DROP SEQUENCE LGX.OLD_SHIPMENT_SEQ;
+COMMIT;
+
+/*--------------------------------------------------------------------*/
+/* STEP 020  STORAGE GROUPS AND DATABASE                              */
+/*--------------------------------------------------------------------*/
+CREATE STOGROUP LGXSG01
+       VOLUMES ('*')
+       VCAT LGXCAT;
+COMMIT;
+
+CREATE STOGROUP LGXSG02
+       VOLUMES (LGX201, LGX202)
+       VCAT LGXCAT;
+COMMIT;
+
+ALTER STOGROUP LGXSG02 ADD VOLUMES (LGX203, LGX204);
+COMMIT;
+
+ALTER STOGROUP LGXSG02 REMOVE VOLUMES (LGX201);
+COMMIT;
+
+CREATE DATABASE LGXDB01
+       BUFFERPOOL BP0
+       INDEXBP BP1
+       STOGROUP LGXSG01
+       CCSID EBCDIC;
+COMMIT;
+
+/*--------------------------------------------------------------------*/
+/* STEP 030  TABLE SPACES                                             */
+/*--------------------------------------------------------------------*/
+
+-- Reference data: small, segmented, partition by growth.
+CREATE TABLESPACE LGXTSREF IN LGXDB01
+       USING STOGROUP LGXSG01 PRIQTY 720K SECQTY 720K ERASE NO
+       MAXPARTITIONS 1 DSSIZE 2G SEGSIZE 4
+       LOCKSIZE PAGE BUFFERPOOL BP0 CLOSE NO COMPRESS NO
+       CCSID EBCDIC;
+COMMIT;
+
+-- Shipments: range partitioned by the depot region, one partition each.
+CREATE TABLESPACE LGXTSSHP IN LGXDB01
+       NUMPARTS 5
+       (PART 1 USING STOGROUP LGXSG02 PRIQTY 28800 SECQTY 2880,
+        PART 2 USING STOGROUP LGXSG02 PRIQTY 28800 SECQTY 2880,
+        PART 3 USING STOGROUP LGXSG02 PRIQTY 28T);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((((((.NT (A INT);
+CREATE TABLE Q ((((((EPOT, BOOKED_TS DESC)
+       BUFFERPOOL BP1 NOT CLUSTER NOT PADDED
+       USING STOGROUP LGXSG02 PRIQTY 7200 SECQTY 720
+       PCTFREE 10 FREEPAGE 0 COPY NO;
+COMMIT;
+
+CREATE INDEX LGX.XSHIP3 ON LGX.SHIPMENT (MANIFEST_NO)
+       EXCLUDE NULL KEYS NOT PADDED
+       USING STOGROUP LGXSG02 PRIQTY 2880 SECQTY 288
+       BUFFERPOOL BP1;
+COMMIT;
+
+CREATE UNIQUE INDEX LGX.XEVENT1 ON LGX.TRACKING_EVENT (EVENT_MONTH, EVENT_ID)
+       CLUSTER PARTITIONED
+       BUFFERPOOL BP1 COMPRESS YES DEFINE NO
+       USING STOGROUP LGXSG02 PRIQTY 28800 SECQTY 2880 ERASE NO;
+COMMIT;
+
+CREATE INDEX LGX.XEVENT2 ON LGX.TRACKING_EVENT (REGION_NO, SHIPMENT_ID, EVENT_TS)
+       USING STOGROUP LGXSG02 PRIQTY 28800 SECQTY 2880 ERASE NO
+       FREEPAGE 0 PCTFREE 5 NOT CLUSTER BUFFERPOOL BP1 PIECESIZE 8G;
+COMMIT;
+
+CREATE UNIQUE INDEX LGX.XCARRIER1 ON LGX.CARRIER (CARRIER_ID)
+       INCLUDE (CARRIER_NAME)
+       BUFFERPOOL BP0 USING STOGROUP LGXSG01;
+COMMIT;
+
+CREATE UNIQUE INDEX LGX.XPODAUX ON LGX.POD_SIGNATURE_AUX
+       USING STOGROUP LGXSG02 PRIQTY 720K SECQTY 720K
+       BUFFERPOOL BP1 COPY NO;
+COMMIT;
+
+/*--------------------------------------------------------------------*/
+/* STEP 060  VIEWS                                                    */
+/*--------------------------------------------------------------------*/
+CREATE VIEW LGX.SHIPMENT_STATE
+      (SHIPMENT_ID, REGION_NO, STATE_TEXT, LATE_FLAG, LAST_EVENT_TS) AS
+       WITH LAST_EVENT (REGION_NO, SHIPMENT_ID, EVENT_TS) AS
+           (SELECT REGION_NO, SHIPMENT_ID, MAX(EVENT_TS)
+            FROM LGX.TRACKING_EVENT
+            GROUP BY REGION_NO, SHIPMENT_ID)
+       SELECT SHP.SHIPMENT_ID, SHP.REGION_NO,
+              CASE SHP.STATUS_CD
+                  WHEN 'BK' THEN 'Booked'
+                  WHEN 'PU' THEN 'Picked up'
+                  WHEN 'IT' THEN 'In transit'
+                  WHEN 'DL' THEN 'Delivered'
+                  ELSE 'Unknown'
+              END,
+              CASE
+                  WHEN SHP.STATUS_CD = 'DL' THEN 'N'
+                  WHEN SHP.DUE_DATE < CURRENT DATE THEN 'Y'
+                  ELSE 'N'
+              END,
+              LEV.EVENT_TS
+       FROM LGX.SHIPMENT SHP
+            LEFT OUTER JOIN LAST_EVENT LEV
+                 ON LEV.REGION_NO = SHP.REGION_NO
+                AND LEV.SHIPMENT_ID = SHP.SHIPMENT_ID;
+COMMIT;
+
+CREATE VIEW LGX.DEPOT_DAILY (DEPOT_CD, EVENT_DATE, SCANS, FIRST_HOUR, LAST_HOUR) AS
+       WITH SCAN (DEPOT_CD, EVENT_DATE, EVENT_HOUR) AS
+           (SELECT DEPOT_CD, DATE(EVENT_TS), HOUR(EVENT_TS)
+            FROM LGX.TRACKING_EVENT
+            WHERE DEPOT_CD IS NOT NULL)
+       SELECT DEPOT_CD, EVENT_DATE, COUNT(*), MIN(EVENT_HOUR), MAX(EVENT_HOUR)
+       FROM SCAN
+       GROUP BY DEPOT_CD, EVENT_DATE;
+COMMIT;
+
+CREATE VIEW LGX.HEAVY_SHIPMENT (SHIPMENT_ID, WEIGHT_KG, WEIGHT_CLASS) AS
+       SELECT SHIPMENT_ID, WEIGHT_KG,
+              CASE WHEN WEIGHT_KG > 1000 THEN 'FREIGHT' ELSE 'PARCEL' END
+       FROM LGX.SHIPMENT
+       WHERE WEIGHT_KG > 500
+       ORDER BY WEIGHT_KG DESC
+       FETCH FIRST 100 ROWS ONLY;
+COMMIT;
+
+CREATE VIEW LGX.BOOKING_AUDIT (SHIPMENT_ID, BOOKED_BY_SERVER, BOOKED_DAY, CHANGED_TS) AS
+       SELECT SHIPMENT_ID, CURRENT SERVER, DAY(BOOKED_TS), LAST_CHANGE_TS
+       FROM LGX.SHIPMENT
+       WHERE LAST_CHANGE_TS > CURRENT TIMESTAMP - 7 DAYS;
+COMMIT;
+
+/*--------------------------------------------------------------------*/
+/* STEP 070  COMMENTS AND LABELS                                      */
+/*--------------------------------------------------------------------*/
+COMMENT ON TABLE LGX.SHIPMENT IS 'One row per booked shipment';
+COMMENT ON TABLE LGX.TRACKING_EVENT IS 'Scan events, one partition per month';
+COMMENT ON LGX.SHIPMENT
+      (SHIPMENT_ID IS 'Shipment number from the booking system',
+       REGION_NO IS 'Region of the origin depot; the partitioning key',
+       LAST_CHANGE_TS IS 'Set by the system on every change');
+COMMENT ON COLUMN LGX.TRACKING_EVENT.RAW_MESSAGE IS 'Message as received from the scanner';
+COMMENT ON INDEX LGX.XSHIP1 IS 'Partitioning index of SHIPMENT';
+LABEL ON TABLE LGX.SHIPMENT IS 'Shipments';
+LABEL ON LGX.SHIPMENT
+      (ORIGIN_DEPOT IS 'From',
+       DEST_DEPOT IS 'To',
+       WEIGHT_KG IS 'Weight (kg)');
+LABEL ON COLUMN LGX.DEPOT.DEPOT_NAME IS 'Depot';
+COMMIT;
+
+/*--------------------------------------------------------------------*/
+/* STEP 080  AUTHORISATIONS                                           */
+/*--------------------------------------------------------------------*/
+SET CURRENT SQLID = LGXSEC;
+GRANT DBCTRL ON DATABASE LGXDB01 TO LGXDBA;
+GRANT DBMA³INT ON DATABASE LGXDB01 TO ROLE LGXOPS;
+GRANT USE OF STOGROUP LGXSG01, LGXSG02 TO LGXDBA;
+GRANT USE OF BUFFERPOOL BP0, BP1, BP8K0, BP16K0, BP32K TO LGXDBA;
+GRANT USE OF TABLESPACE LGXDB01.LGXTSREF TO ROLE LGXAPP;
+GRANT SELECT ON TABLE LGX.DEPOT TO PUBLIC;
+GRANT SELECT, INSERT, UPDATE ON TABLE LGX.SHIPMENT TO ROLE LGXAPP;
+GRANT SELECT, INSERT ON TABLE LGX.TRACKING_EVENT TO ROLE LGXAPP, LGXSCAN;
+GRANT SELECT ON LGX.SHIPMENT_STATE TO PUBLIC;
+GRANT EXECUTE ON PACKAGE LGXCOLL.LGXP100 TO ROLE LGXAPP;
+GRANT EXECUTE ON PLAN LGXPLAN TO ROLE LGXAPP;
+GRANT BINDAGENT TO LGXDEPLOY;
+REVOKE SELECT ON LGX.SHIPMENT_STATE FROM PUBLIC;
+GRANT SELECT ON LGX.SHIPMENT_STATE TO ROLE LGXAPP;
+COMMIT;
+SET CURRENT SQLID = 'LGXDBA';
+COMMIT;
+
+/*--------------------------------------------------------------------*/
+/* STEP 090  LATE CHANGES                                             */
+/*--------------------------------------------------------------------*/
+ALTER TABLESPACE LGXDB01.LGXTSSHP PART 5 USING STOGROUP LGXSG02 PRIQTY 86400 SECQTY 8640;
+COMMIT;
+ALTER TABLESPACE LGXDB01.LGXTSEVT BUFFERPOOL BP16K1 LOCKMAX SYSTEM;
+COMMIT;
+ALTER DATABASE LGXDB01 INDEXBP BP2;
+COMMIT;
+ALTER TABLE LGX.SHIPMENT ADD COLUMN CUSTOMS_REF VARCHAR(35) FOR SBCS DATA;
+COMMIT;
+ALTER TABLE LGX.SHIPMENT ALTER COLUMN DECLARED_VALUE SET DATA TYPE DECIMAL(15,2);
+COMMIT;
+ALTER TABLE LGX.CARRIER ADD CONSTRAINT XUQ_CARRIER_SCAC UNIQUE (SCAC_CD) DATA CAPTURE CHANGES;
+COMMIT;
+ALTER INDEX LGX.XSHIP2 BUFFERPOOL BP2 PIECESIZE 2G;
+COMMIT;
+ALTER INDEX LGX.XSHIP3 ADD COLUMN (CARRIER_ID);
+COMMIT;
+ALTER SEQUENCE LGX.MANIFEST_SEQ RESTART WITH 1000 CACHE 500;
+COMMIT;
+RENAME TABLE LGX.CARRIER TO HAULIER;
+COMMIT;
+RENAME INDEX LGX.XCARRIER1 TO XHAULIER1;
+COMMIT;
+INSERT INTO LGX.DEPOT (DEPOT_CD, DEPOT_NAME, REGION_NO)
+       VALUES ('D001', 'Central', 1);
+COMMIT;
+SELECT COUNT(*) FROM LGX.DEPOT WITH UR;
+COMMIT WORK;
