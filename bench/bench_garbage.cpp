@@ -13,72 +13,19 @@
 //   bench_garbage [megabytes ...]      default: 1 10
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "ddl_source.h"
 #include "tests/unit/garbage_corpus.h"
-#include "zebhost.h"
 #include "zebparse/zebparse.h"
 
 namespace {
 
-struct Result {
-    double seconds;
-    long peak_kb;
-    long base_kb;
-};
-
-long current_rss_kb() {
-    FILE* f = fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f != nullptr) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-bool run_child(const char* path, unsigned char run_dialect, Result* result) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
-        zebhost_set_call_sink(nullptr);
-        zebhost_set_trace_sink(nullptr);
-        zebhost_bind_linked_library();
-        dialect = run_dialect;
-        fn = const_cast<char*>(path);
-        Result r;
-        r.base_kb = current_rss_kb();
-        auto start = std::chrono::steady_clock::now();
-        try {
-            entry();
-        } catch (const ParserException&) {
-            cleanup_parser();
-        }
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        struct rusage usage;
-        getrusage(RUSAGE_SELF, &usage);
-        r.peak_kb = usage.ru_maxrss;
-        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    bool ok = read(fds[0], result, sizeof *result) == static_cast<ssize_t>(sizeof *result);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using Result = bench::RunResult;
 
 std::string make_source(int kind, size_t bytes) {
     garbage::Random r(77 + static_cast<unsigned>(kind));
@@ -97,7 +44,7 @@ bool measure(const std::string& text, unsigned char run_dialect, Result* result)
         return false;
     }
     close(fd);
-    bool ok = run_child(path, run_dialect, result);
+    bool ok = bench::run_child(path, false, run_dialect, result);
     unlink(path);
     return ok;
 }

@@ -13,74 +13,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "ddl_source.h"
-#include "zebhost.h"
 #include "zebparse/zebparse.h"
 
 namespace {
 
-struct Result {
-    double seconds;
-    long peak_kb;
-    long base_kb;
-    int tokens;
-};
-
-long current_rss_kb() {
-    FILE* f = fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (f != nullptr) {
-        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Runs entry() on path in a child; the child reports through a pipe.
-bool run_child(const char* path, bool lex_only, Result* result, unsigned char run_dialect = 0) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
-        zebhost_set_call_sink(nullptr);
-        zebhost_set_trace_sink(nullptr);
-        zebhost_bind_linked_library();
-        lexing = lex_only ? 1 : 0;
-        dialect = run_dialect;
-        fn = const_cast<char*>(path);
-        Result r;
-        r.base_kb = current_rss_kb();
-        auto start = std::chrono::steady_clock::now();
-        try {
-            entry();
-        } catch (const ParserException&) {
-            cleanup_parser();
-        }
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        struct rusage usage;
-        getrusage(RUSAGE_SELF, &usage);
-        r.peak_kb = usage.ru_maxrss;
-        r.tokens = num_tok;
-        if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    bool ok = read(fds[0], result, sizeof *result) == static_cast<ssize_t>(sizeof *result);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using Result = bench::RunResult;
 
 // The source in a file of its own; false when it cannot be written.
 bool write_source(const bench::DdlSource& source, char* path) {
@@ -100,7 +44,7 @@ bool best_of(int runs, const char* path, bool lex_only, unsigned char run_dialec
     *best = {1e30, 0, 0, 0};
     for (int run = 0; run < runs; ++run) {
         Result r;
-        if (!run_child(path, lex_only, &r, run_dialect)) {
+        if (!bench::run_child(path, lex_only, run_dialect, &r)) {
             fprintf(stderr, "run failed\n");
             return false;
         }
