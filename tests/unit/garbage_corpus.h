@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "bench/ddl_source.h"
+
 namespace garbage {
 
 enum Kind { kCobol, kJcl, kSqlish, kProse, kIdentifiers, kRandomBytes, kParentheses, kKinds };
@@ -19,13 +21,9 @@ inline const char* kind_name(int kind) {
     return names[kind];
 }
 
-struct Random {
-    unsigned long long state;
-    explicit Random(unsigned long long seed) : state(seed * 2 + 1) {}
-    unsigned next(unsigned bound) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<unsigned>((state >> 33) % bound);
-    }
+// The benchmarks' generator, with a pick from a list.
+struct Random : bench::Random {
+    using bench::Random::Random;
     template <size_t N>
     const char* pick(const char* const (&items)[N]) {
         return items[next(N)];
