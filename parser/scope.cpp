@@ -428,6 +428,7 @@ static bool take_lookahead(Search& search, ZrTrial& trial, int terminal, int* lo
 // made once per pair.
 namespace {
 enum { PASS_WINDOW = 16, PASS_MOST = 6, PASS_ENTRIES = 8 };
+static_assert(ZP_ANY_SCOPE_COUNT <= 256, "a kept scope index is one byte");
 struct PassList {
     uint8_t window;  // stack entries below the node the reads reached; 0: unused entry
     uint8_t count;
@@ -608,6 +609,8 @@ static Explored trial_at_depth(Search& search, uint16_t* states, int top, int de
     for (int i = 0; !search.stopped; ++i) {
         int j;
         if (passes != nullptr) {
+            // The kept list names the scopes that pass, in order: the others
+            // fail before anything is done for them.
             if (next_pass == passes->count) break;
             i = passes->scope[next_pass];
             j = top - passes->depth[next_pass];
